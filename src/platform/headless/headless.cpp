@@ -1,0 +1,136 @@
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_FILE_LIMITS
+#include <stb_image_write.h>
+
+namespace brazzel {
+
+HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script)
+    : options_(std::move(options)), script_(std::move(script)) {
+    std::stable_sort(script_.begin(), script_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    if (!script_.empty()) lastEventTime_ = script_.back().time;
+}
+
+HeadlessMachine::~HeadlessMachine() = default;
+
+void HeadlessMachine::at(double time, std::function<void()> action) {
+    actions_.push_back({time, std::move(action)});
+    std::stable_sort(actions_.begin(), actions_.end(),
+                     [](const Action& a, const Action& b) { return a.time < b.time; });
+    lastEventTime_ = std::max(lastEventTime_, time);
+}
+
+double HeadlessMachine::now() { return std::fmod(options_.startTime + elapsed_, kSecondsPerDay); }
+
+int64_t HeadlessMachine::sampleNow() const {
+    return static_cast<int64_t>(std::llround(elapsed_ * kSampleRate));
+}
+
+void HeadlessMachine::deliver(const ScriptEvent& e) {
+    using K = ScriptEvent::Kind;
+    switch (e.kind) {
+        case K::Key: keys().push(e.key); break;
+        case K::Move:
+            mouseX_ = e.x;
+            mouseY_ = e.y;
+            break;
+        case K::Press: buttons_ |= 1; break;
+        case K::Release: buttons_ &= ~1; break;
+        case K::RightPress: buttons_ |= 2; break;
+        case K::RightRelease: buttons_ &= ~2; break;
+        case K::Shot: {
+            std::filesystem::path dir = options_.shots.empty() ? "." : options_.shots;
+            writePng(screen(), dir / (e.name + ".png"));
+            break;
+        }
+    }
+}
+
+void HeadlessMachine::advance(double seconds) {
+    const double target = elapsed_ + seconds;
+    for (;;) {
+        double scriptTime = next_ < script_.size() ? script_[next_].time : INFINITY;
+        double actionTime = actions_.empty() ? INFINITY : actions_.front().time;
+        double due = std::min(scriptTime, actionTime);
+        if (due > target) break;
+        elapsed_ = std::max(elapsed_, due);
+        if (actionTime <= scriptTime) {
+            auto action = std::move(actions_.front().run);
+            actions_.erase(actions_.begin());
+            action();
+        } else {
+            deliver(script_[next_++]);
+        }
+    }
+    elapsed_ = target;
+    if (scriptDone() && elapsed_ > lastEventTime_ + options_.tailSeconds) throw ProgramEnd{3};
+}
+
+void HeadlessMachine::frame() { advance(kFrameSeconds); }
+
+void HeadlessMachine::pause() { advance(kPollSeconds); }
+
+void HeadlessMachine::awaitInput() {
+    if (scriptDone()) throw ProgramEnd{3};
+    // Nothing can change before the next event: jump the clock there.
+    double scriptTime = next_ < script_.size() ? script_[next_].time : INFINITY;
+    double actionTime = actions_.empty() ? INFINITY : actions_.front().time;
+    advance(std::max(std::min(scriptTime, actionTime) - elapsed_, kPollSeconds));
+}
+
+void HeadlessMachine::int33(MouseRegisters& r) {
+    if (r.ax != 3) return;  // the only function the game asks for
+    r.bx = static_cast<int16_t>(buttons_);
+    r.cx = static_cast<int16_t>(mouseX_);
+    r.dx = static_cast<int16_t>(mouseY_);
+}
+
+void HeadlessMachine::startTone(int frequency, double seconds) {
+    if (seconds <= 0) {
+        timeline_.stopAt(sampleNow());
+        return;
+    }
+    int64_t start = std::max(timeline_.end(), sampleNow());
+    timeline_.add({start, static_cast<int64_t>(std::llround(seconds * kSampleRate)), frequency});
+}
+
+void HeadlessMachine::waitForTone() {
+    int64_t end = timeline_.end();
+    if (end > sampleNow()) advance(static_cast<double>(end - sampleNow()) / kSampleRate);
+}
+
+std::vector<int16_t> HeadlessMachine::audio() const {
+    std::vector<int16_t> samples(static_cast<size_t>(std::max<int64_t>(timeline_.end(), 0)));
+    SquareSynth synth;
+    synth.render(timeline_, 0, samples);
+    return samples;
+}
+
+void HeadlessMachine::writeWav() const {
+    if (options_.wav.empty()) return;
+    std::ofstream out(options_.wav, std::ios::binary);
+    std::string data = wavFile(audio());
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + options_.wav.string());
+}
+
+void HeadlessMachine::writePng(const Raster& screen, const std::filesystem::path& file) {
+    std::vector<uint32_t> rgb = screen.render();
+    std::vector<uint8_t> bytes(rgb.size() * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        bytes[3 * i] = static_cast<uint8_t>(rgb[i] >> 16);
+        bytes[3 * i + 1] = static_cast<uint8_t>(rgb[i] >> 8);
+        bytes[3 * i + 2] = static_cast<uint8_t>(rgb[i]);
+    }
+    if (!stbi_write_png(file.c_str(), kPageWidth, kPageHeight, 3, bytes.data(), kPageWidth * 3))
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace brazzel

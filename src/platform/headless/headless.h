@@ -1,0 +1,73 @@
+#pragma once
+// A machine without display or audio device: a virtual clock, input from a script, the
+// visible page to PNG files and the speaker to a WAV file on request.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/headless/script.h"
+#include "platform/machine.h"
+
+namespace brazzel {
+
+struct HeadlessOptions {
+    std::filesystem::path directory = ".";
+    std::optional<double> seed;
+    double startTime = 12 * 3600.0;  // seconds since midnight at the start of the run
+    std::filesystem::path shots;     // where "shot" writes; empty: the current directory
+    std::filesystem::path wav;       // empty: no WAV
+    // After the script's last event the run goes on at most this long.
+    double tailSeconds = 60.0;
+};
+
+class HeadlessMachine : public Machine {
+public:
+    HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
+    ~HeadlessMachine() override;
+
+    void frame() override;
+    void pause() override;
+    void awaitInput() override;
+    void int33(MouseRegisters& registers) override;
+    double now() override;
+    std::optional<double> fixedSeed() const override { return options_.seed; }
+    const std::filesystem::path& directory() const override { return options_.directory; }
+
+    // Seconds of virtual time since the start of the run.
+    double elapsed() const { return elapsed_; }
+    // For tests: run `action` when the virtual clock reaches `time` (seconds since the start).
+    void at(double time, std::function<void()> action);
+    // Everything the speaker has played so far, and its tones.
+    std::vector<int16_t> audio() const;
+    std::vector<Tone> tones() const { return timeline_.tones(); }
+    int64_t sampleNow() const;
+    // Writes the WAV file if one was asked for.
+    void writeWav() const;
+    // The visible page as a PNG file.
+    static void writePng(const Raster& screen, const std::filesystem::path& file);
+
+protected:
+    void startTone(int frequency, double seconds) override;
+    void waitForTone() override;
+
+private:
+    void advance(double seconds);  // delivers every event due on the way
+    void deliver(const ScriptEvent& event);
+    bool scriptDone() const { return next_ >= script_.size() && actions_.empty(); }
+
+    HeadlessOptions options_;
+    std::vector<ScriptEvent> script_;
+    size_t next_ = 0;
+    struct Action {
+        double time;
+        std::function<void()> run;
+    };
+    std::vector<Action> actions_;
+    double elapsed_ = 0;
+    double lastEventTime_ = 0;
+    int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
+    ToneTimeline timeline_;
+};
+
+}  // namespace brazzel

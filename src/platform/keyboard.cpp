@@ -1,0 +1,64 @@
+#include "platform/keyboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace brazzel {
+
+std::string DosKey::text() const {
+    if (ch != 0) return std::string(1, static_cast<char>(ch));
+    return std::string{'\0', static_cast<char>(scan)};
+}
+
+std::optional<DosKey> keyByName(std::string_view name) {
+    if (name.size() == 1) return keys::character(name[0]);
+    std::string upper;
+    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, DosKey> kNamed[] = {
+        {"ENTER", keys::character(keys::kEnter)},
+        {"ESC", keys::character(keys::kEscape)},
+        {"BACKSPACE", keys::character(keys::kBackspace)},
+        {"SPACE", keys::character(' ')},
+        {"TAB", keys::character('\t')},
+        {"UP", keys::extended(keys::kScanUp)},
+        {"DOWN", keys::extended(keys::kScanDown)},
+        {"LEFT", keys::extended(keys::kScanLeft)},
+        {"RIGHT", keys::extended(keys::kScanRight)},
+        {"HOME", keys::extended(keys::kScanHome)},
+        {"END", keys::extended(keys::kScanEnd)},
+        {"PGUP", keys::extended(keys::kScanPageUp)},
+        {"PGDN", keys::extended(keys::kScanPageDown)},
+        {"INS", keys::extended(keys::kScanInsert)},
+        {"DEL", keys::extended(keys::kScanDelete)},
+    };
+    for (const auto& [n, key] : kNamed)
+        if (upper == n) return key;
+    if (upper.size() >= 2 && upper[0] == 'F' &&
+        std::all_of(upper.begin() + 1, upper.end(), [](char c) { return std::isdigit(c); })) {
+        int n = std::stoi(upper.substr(1));
+        if (n >= 1 && n <= 12) return keys::function(n);
+    }
+    return std::nullopt;
+}
+
+bool KeyBuffer::push(DosKey key) {
+    if (size() >= kCapacity) return false;
+    keys_.push_back(key);
+    return true;
+}
+
+DosKey KeyBuffer::pop() {
+    DosKey key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace brazzel

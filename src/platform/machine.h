@@ -1,0 +1,87 @@
+#pragma once
+// The DOS machine that the game runs on. The game talks to this interface only; the SDL
+// backend gives it a window, speakers and a mouse, the headless backend a virtual clock,
+// scripted input and files for screenshots and sound.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/raster.h"
+#include "platform/speaker.h"
+#include "platform/trap.h"
+
+namespace brazzel {
+
+// Registers of a mouse driver call (interrupt 33h).
+struct MouseRegisters {
+    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+inline constexpr double kSecondsPerDay = 86400.0;
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+inline constexpr double kPollSeconds = 0.001;
+
+class Machine {
+public:
+    Machine();
+    virtual ~Machine() = default;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Raster& screen() { return screen_; }
+    KeyBuffer& keys() { return keys_; }
+    Trap& trap() { return trap_; }
+
+    // Seconds since midnight in whole timer ticks, as the game reads the time of day.
+    // A poll of the clock costs one short pause, so that wait loops advance.
+    float clock();
+    // "" when no key waits, else one character or a zero byte and the scan code; never waits.
+    // Finding nothing costs one short pause.
+    std::string readKey();
+    // Waits for a key and returns one byte; an extended key gives a zero byte now and its
+    // scan code at the next call.
+    char waitKey();
+    // Polls until a key arrives and returns it as readKey would.
+    std::string awaitKey();
+
+    // Waits until the tone before has played, starts this one and returns while it sounds.
+    // A duration of 0 stops any tone at once; the errors go to the trap.
+    void tone(int frequency, float ticks);
+    // The console bell.
+    void beep();
+
+    // A display frame: present the visible page, take OS (or script) events, wait for the
+    // next frame. One mouse poll is one frame.
+    virtual void frame() = 0;
+    // A short pause inside a wait loop (about 1 ms), with events taken as in frame().
+    virtual void pause() = 0;
+    // The program has nothing to do until input arrives.
+    virtual void awaitInput() = 0;
+    // Interrupt 33h. Function 3: BX buttons (bit 0 left, bit 1 right), CX x 0..639, DX y 0..349.
+    virtual void int33(MouseRegisters& registers) = 0;
+    // Seconds since local midnight, continuous, 0 again at midnight.
+    virtual double now() = 0;
+    // A fixed seed for the random generator, when the run asks for one.
+    virtual std::optional<double> fixedSeed() const { return std::nullopt; }
+    // The directory the game works in (its "current directory").
+    virtual const std::filesystem::path& directory() const = 0;
+
+protected:
+    // Starts a tone now; the previous one has ended. Zero seconds: stop the speaker.
+    virtual void startTone(int frequency, double seconds) = 0;
+    // Blocks (paced, with events taken) until the current tone has ended.
+    virtual void waitForTone() = 0;
+
+private:
+    Trap trap_;
+    Raster screen_{trap_};
+    KeyBuffer keys_;
+    std::optional<uint8_t> pendingScan_;
+};
+
+// Whole timer ticks of `seconds`, as a single-precision time of day.
+float quantiseToTicks(double seconds);
+
+}  // namespace brazzel

@@ -1,0 +1,418 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace brazzel {
+
+namespace {
+
+constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                     56, 57, 58, 59, 60, 61, 62, 63};
+
+int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+Raster::Raster(Trap& trap) : trap_(trap) {
+    for (auto& page : pages_) page.assign(kPageWidth * kPageHeight, 0);
+    cells_.assign(kTextRows * kTextColumns, Cell{});
+    palette_ = kDefaultPalette;
+}
+
+void Raster::setMode() {
+    for (auto& page : pages_) std::fill(page.begin(), page.end(), 0);
+    palette_ = kDefaultPalette;
+    drawing_ = visible_ = 0;
+    resetViewport();
+    pen_ = Pen{};
+    textForeground_ = 15;
+    textRow_ = textColumn_ = 1;
+    textMode_ = false;
+}
+
+void Raster::setTextMode() {
+    textMode_ = true;
+    palette_ = kDefaultPalette;
+    drawing_ = visible_ = 0;
+    textForeground_ = 7;
+    textBackground_ = 0;
+    std::fill(cells_.begin(), cells_.end(), Cell{});
+    textRow_ = textColumn_ = 1;
+}
+
+void Raster::setPages(int drawing, int visible) {
+    while (drawing < 0 || drawing > 1 || visible < 0 || visible > 1)
+        trap_.raise("Illegal function call: no such page");
+    drawing_ = drawing;
+    visible_ = visible;
+}
+
+void Raster::copyPage(int from, int to) {
+    while (from < 0 || from > 1 || to < 0 || to > 1)
+        trap_.raise("Illegal function call: no such page");
+    pages_[to] = pages_[from];
+}
+
+void Raster::setPalette(int attribute, int value) {
+    while (attribute < 0 || attribute > 15 || value < -1 || value > 63)
+        trap_.raise("Illegal function call: palette");
+    if (value >= 0) palette_[attribute] = static_cast<uint8_t>(value);
+}
+
+int Raster::colourOf(int attribute) {
+    while (attribute < 0) trap_.raise("Illegal function call: negative colour");
+    return std::min(attribute, 15);
+}
+
+bool Raster::inClip(int x, int y) const {
+    return x >= clip_.x1 && x <= clip_.x2 && y >= clip_.y1 && y <= clip_.y2;
+}
+
+void Raster::setPixel(int x, int y, int attribute) {
+    if (viewportRelative_) {
+        x += clip_.x1;
+        y += clip_.y1;
+    }
+    if (inClip(x, y)) pages_[drawing_][y * kPageWidth + x] = static_cast<uint8_t>(attribute);
+}
+
+void Raster::fillBox(int x1, int y1, int x2, int y2, int attribute) {
+    int c = colourOf(attribute);
+    int ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
+    int left = std::max(std::min(x1, x2) + ox, clip_.x1);
+    int right = std::min(std::max(x1, x2) + ox, clip_.x2);
+    int top = std::max(std::min(y1, y2) + oy, clip_.y1);
+    int bottom = std::min(std::max(y1, y2) + oy, clip_.y2);
+    auto& page = pages_[drawing_];
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) page[y * kPageWidth + x] = static_cast<uint8_t>(c);
+    pen_ = {x2, y2, c};
+}
+
+void Raster::line(int x1, int y1, int x2, int y2, int attribute) {
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        setPixel(x1, y1, attribute);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void Raster::outlineBox(float fx1, float fy1, float fx2, float fy2, int attribute) {
+    int c = colourOf(attribute);
+    int x1 = roundEven(fx1), y1 = roundEven(fy1), x2 = roundEven(fx2), y2 = roundEven(fy2);
+    line(x1, y1, x2, y1, c);
+    line(x1, y2, x2, y2, c);
+    line(x1, y1, x1, y2, c);
+    line(x2, y1, x2, y2, c);
+    pen_ = {x2, y2, c};
+}
+
+void Raster::plot(int x, int y) { plot(x, y, textForeground_); }
+
+void Raster::plot(int x, int y, int attribute) {
+    int c = colourOf(attribute);
+    setPixel(x, y, c);
+    pen_ = {x, y, c};
+}
+
+int Raster::readPixel(int x, int y) const {
+    if (viewportRelative_) {
+        x += clip_.x1;
+        y += clip_.y1;
+    }
+    if (!inClip(x, y)) return -1;
+    return pages_[drawing_][y * kPageWidth + x];
+}
+
+void Raster::circle(float fcx, float fcy, float radius, int attribute) {
+    while (radius < 0) trap_.raise("Illegal function call: negative radius");
+    int c = colourOf(attribute);
+    int cx = roundEven(fcx), cy = roundEven(fcy);
+    long a = roundEven(radius);
+    long b = static_cast<long>(std::nearbyint(radius * 187.0 / 256.0));
+    auto plot4 = [&](long x, long y) {
+        setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), c);
+        setPixel(static_cast<int>(cx - x), static_cast<int>(cy + y), c);
+        setPixel(static_cast<int>(cx + x), static_cast<int>(cy - y), c);
+        setPixel(static_cast<int>(cx - x), static_cast<int>(cy - y), c);
+    };
+    if (a == 0 || b == 0) {
+        for (long x = -a; x <= a; ++x) setPixel(static_cast<int>(cx + x), cy, c);
+        for (long y = -b; y <= b; ++y) setPixel(cx, static_cast<int>(cy + y), c);
+    } else {
+        // Midpoint ellipse, in 64-bit so that the largest radii of the explosion cannot overflow.
+        int64_t a2 = a * a, b2 = b * b;
+        int64_t x = 0, y = b;
+        int64_t d1 = 4 * b2 - 4 * a2 * b + a2;
+        while (2 * b2 * x < 2 * a2 * y) {  // region 1: slope above -1
+            plot4(x, y);
+            if (d1 >= 0) {
+                --y;
+                d1 -= 8 * a2 * y;
+            }
+            ++x;
+            d1 += 4 * b2 * (2 * x + 1);
+        }
+        int64_t d2 = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
+        while (y >= 0) {  // region 2
+            plot4(x, y);
+            if (d2 <= 0) {
+                ++x;
+                d2 += 8 * b2 * x;
+            }
+            --y;
+            d2 += 4 * a2 * (1 - 2 * y);
+        }
+    }
+    pen_ = {cx, cy, c};
+}
+
+void Raster::draw(std::string_view commands) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < commands.size() && (commands[i] == ' ' || commands[i] == '\t' ||
+                                       commands[i] == ';'))
+            ++i;
+    };
+    auto number = [&](std::optional<long>& out) {
+        skipBlanks();
+        bool negative = false;
+        if (i < commands.size() && (commands[i] == '-' || commands[i] == '+'))
+            negative = commands[i++] == '-';
+        skipBlanks();
+        long v = 0;
+        bool any = false;
+        while (i < commands.size() && (commands[i] >= '0' && commands[i] <= '9')) {
+            v = std::min(v * 10 + (commands[i++] - '0'), 1000000L);
+            any = true;
+            while (i < commands.size() && (commands[i] == ' ' || commands[i] == '\t')) {
+                size_t j = i;
+                while (j < commands.size() && (commands[j] == ' ' || commands[j] == '\t')) ++j;
+                if (j < commands.size() && commands[j] >= '0' && commands[j] <= '9')
+                    i = j;  // blanks inside a number are ignored too
+                else
+                    break;
+            }
+        }
+        out = any ? std::optional<long>(negative ? -v : v) : std::nullopt;
+    };
+    bool blind = false;
+    for (;;) {
+        skipBlanks();
+        if (i >= commands.size()) break;
+        char command = static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i++])));
+        std::optional<long> n;
+        int x = pen_.x, y = pen_.y;
+        switch (command) {
+            case 'B':
+                blind = true;
+                continue;
+            case 'C':
+                number(n);
+                while (!n) trap_.raise("Illegal function call: draw string");
+                pen_.colour = colourOf(static_cast<int>(*n));
+                continue;
+            case 'M': {
+                std::optional<long> mx, my;
+                number(mx);
+                skipBlanks();
+                if (i < commands.size() && commands[i] == ',') ++i;
+                number(my);
+                while (!mx || !my) trap_.raise("Illegal function call: draw string");
+                x = static_cast<int>(*mx);
+                y = static_cast<int>(*my);
+                break;
+            }
+            case 'U':
+            case 'D':
+            case 'L':
+            case 'R': {
+                number(n);
+                long d = n.value_or(1);
+                if (command == 'U') y -= static_cast<int>(d);
+                if (command == 'D') y += static_cast<int>(d);
+                if (command == 'L') x -= static_cast<int>(d);
+                if (command == 'R') x += static_cast<int>(d);
+                break;
+            }
+            default:
+                trap_.raise("Illegal function call: draw string");
+                continue;
+        }
+        if (!blind) line(pen_.x, pen_.y, x, y, pen_.colour);
+        pen_.x = x;
+        pen_.y = y;
+        blind = false;
+    }
+}
+
+void Raster::capture(int x1, int y1, int x2, int y2, std::span<int16_t> store) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    int ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
+    int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    while (!inClip(x1 + ox, y1 + oy) || !inClip(x2 + ox, y2 + oy))
+        trap_.raise("Illegal function call: capture outside the screen");
+    while (static_cast<int>(store.size()) < captureWords(w, h))
+        trap_.raise("Illegal function call: capture store too small");
+    // Planar layout as the EGA keeps it: per row, planes 0..3, each a bit per pixel, MSB first.
+    const int bytesPerPlane = (w + 7) / 8;
+    auto byteAt = [&](int index) -> uint8_t* {
+        return reinterpret_cast<uint8_t*>(store.data()) + index;
+    };
+    std::fill(store.begin(), store.begin() + captureWords(w, h), 0);
+    store[0] = static_cast<int16_t>(w);
+    store[1] = static_cast<int16_t>(h);
+    const auto& page = pages_[drawing_];
+    int index = 4;
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* row = &page[(y1 + oy + r) * kPageWidth + x1 + ox];
+        for (int plane = 0; plane < 4; ++plane) {
+            for (int b = 0; b < bytesPerPlane; ++b) {
+                uint8_t bits = 0;
+                for (int k = 0; k < 8; ++k) {
+                    int c = b * 8 + k;
+                    if (c < w && (row[c] >> plane & 1)) bits |= static_cast<uint8_t>(0x80 >> k);
+                }
+                *byteAt(index++) = bits;
+            }
+        }
+    }
+}
+
+void Raster::put(int x, int y, std::span<const int16_t> store, PutMode mode) {
+    int w = store.size() >= 2 ? store[0] : 0, h = store.size() >= 2 ? store[1] : 0;
+    int ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
+    while (w <= 0 || h <= 0 || static_cast<int>(store.size()) < captureWords(w, h) ||
+           !inClip(x + ox, y + oy) || !inClip(x + ox + w - 1, y + oy + h - 1))
+        trap_.raise("Illegal function call: image outside the screen");
+    const int bytesPerPlane = (w + 7) / 8;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(store.data());
+    auto& page = pages_[drawing_];
+    int index = 4;
+    for (int r = 0; r < h; ++r) {
+        uint8_t* row = &page[(y + oy + r) * kPageWidth + x + ox];
+        std::array<uint8_t, kPageWidth> value{};
+        for (int plane = 0; plane < 4; ++plane) {
+            for (int b = 0; b < bytesPerPlane; ++b) {
+                uint8_t bits = bytes[index++];
+                for (int k = 0; k < 8; ++k) {
+                    int c = b * 8 + k;
+                    if (c < w && (bits & (0x80 >> k))) value[c] |= static_cast<uint8_t>(1 << plane);
+                }
+            }
+        }
+        for (int c = 0; c < w; ++c) {
+            switch (mode) {
+                case PutMode::Copy: row[c] = value[c]; break;
+                case PutMode::Or: row[c] |= value[c]; break;
+                case PutMode::And: row[c] &= value[c]; break;
+            }
+        }
+    }
+}
+
+void Raster::setViewport(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    while (x1 < 0 || y1 < 0 || x2 >= kPageWidth || y2 >= kPageHeight)
+        trap_.raise("Illegal function call: viewport outside the screen");
+    clip_ = {x1, y1, x2, y2};
+    viewportRelative_ = true;
+}
+
+void Raster::resetViewport() {
+    clip_ = Clip{};
+    viewportRelative_ = false;
+}
+
+void Raster::setTextColour(int foreground, std::optional<int> background) {
+    if (textMode_) {
+        textForeground_ = foreground & 15;
+        if (background) textBackground_ = *background & 15;
+        return;
+    }
+    textForeground_ = colourOf(foreground);
+    if (background) setPalette(0, *background);
+}
+
+void Raster::locate(int row, int column) {
+    while (row < 1 || row > kTextRows || column < 1 || column > kTextColumns)
+        trap_.raise("Illegal function call: text position");
+    textRow_ = row;
+    textColumn_ = column;
+}
+
+void Raster::putChar(uint8_t ch) {
+    if (textMode_) {
+        cells_[(textRow_ - 1) * kTextColumns + textColumn_ - 1] = {
+            ch, static_cast<uint8_t>(textForeground_ | textBackground_ << 4)};
+    } else {
+        // Graphics-mode text: the foreground on attribute 0, on the drawing page.
+        auto& page = pages_[drawing_];
+        int x0 = (textColumn_ - 1) * kCellWidth, y0 = (textRow_ - 1) * kCellHeight;
+        for (int r = 0; r < kCellHeight; ++r) {
+            uint8_t bits = kTextFont[ch][r];
+            for (int c = 0; c < kCellWidth; ++c)
+                page[(y0 + r) * kPageWidth + x0 + c] =
+                    (bits & (0x80 >> c)) ? static_cast<uint8_t>(textForeground_) : 0;
+        }
+    }
+    if (++textColumn_ > kTextColumns) {
+        textColumn_ = 1;
+        textRow_ = std::min(textRow_ + 1, kTextRows);
+    }
+}
+
+void Raster::write(std::string_view text) {
+    for (char ch : text) putChar(static_cast<uint8_t>(ch));
+}
+
+void Raster::writeLine(std::string_view text) {
+    write(text);
+    textColumn_ = 1;
+    textRow_ = std::min(textRow_ + 1, kTextRows);
+}
+
+void Raster::render(std::span<uint32_t> rgb) const {
+    std::array<uint32_t, 16> colour;
+    for (int a = 0; a < 16; ++a) colour[a] = colourValueToRgb(palette_[a]);
+    if (!textMode_) {
+        const auto& page = pages_[visible_];
+        for (size_t i = 0; i < page.size(); ++i) rgb[i] = colour[page[i] & 15];
+        return;
+    }
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column) {
+            Cell cell = cells_[row * kTextColumns + column];
+            uint32_t fg = colour[cell.attribute & 15], bg = colour[cell.attribute >> 4 & 15];
+            for (int r = 0; r < kCellHeight; ++r) {
+                uint8_t bits = kTextFont[cell.ch][r];
+                uint32_t* out = &rgb[(row * kCellHeight + r) * kPageWidth + column * kCellWidth];
+                for (int c = 0; c < kCellWidth; ++c) out[c] = (bits & (0x80 >> c)) ? fg : bg;
+            }
+        }
+    }
+}
+
+std::vector<uint32_t> Raster::render() const {
+    std::vector<uint32_t> rgb(kPageWidth * kPageHeight);
+    render(rgb);
+    return rgb;
+}
+
+}  // namespace brazzel

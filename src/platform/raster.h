@@ -1,0 +1,126 @@
+#pragma once
+// The EGA screen in software: two pages of 640 x 350 attributes, a 16-entry palette of
+// 64 colour values, a pen, a viewport, the drawing operations and command strings, the
+// 8 x 14 text cells of the graphics mode and the 80 x 25 text mode.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/trap.h"
+
+namespace brazzel {
+
+inline constexpr int kPageWidth = 640;
+inline constexpr int kPageHeight = 350;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 14;
+
+enum class PutMode { Copy, Or, And };
+
+// Number of 16-bit words that a capture of w x h pixels needs: two header words (width,
+// height), then per row the four colour planes of ceil(w / 8) bytes each.
+constexpr int captureWords(int width, int height) {
+    int bytes = 4 + height * 4 * ((width + 7) / 8);
+    return (bytes + 1) / 2;
+}
+
+// A colour value 0..63 as 0xRRGGBB: bits 0-2 blue, green, red at two thirds, bits 3-5 at one third.
+constexpr uint32_t colourValueToRgb(int value) {
+    auto channel = [value](int hi, int lo) {
+        return ((value >> hi) & 1) * 170u + ((value >> lo) & 1) * 85u;
+    };
+    return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
+}
+
+class Raster {
+public:
+    explicit Raster(Trap& trap);
+
+    // Graphics mode: both pages 0, default palette, pages 0/0, no viewport, pen at (0,0).
+    void setMode();
+    // The 80 x 25 character screen; graphics drawing is not shown until setMode again.
+    void setTextMode();
+    bool inTextMode() const { return textMode_; }
+
+    void setPages(int drawing, int visible);
+    int drawingPage() const { return drawing_; }
+    int visiblePage() const { return visible_; }
+    void copyPage(int from, int to);
+    void setPalette(int attribute, int value);
+    int palette(int attribute) const { return palette_[attribute & 15]; }
+
+    void fillBox(int x1, int y1, int x2, int y2, int attribute);
+    void outlineBox(float x1, float y1, float x2, float y2, int attribute);
+    void plot(int x, int y);  // in the text foreground attribute
+    void plot(int x, int y, int attribute);
+    int readPixel(int x, int y) const;  // -1 outside the clip rectangle
+    void circle(float cx, float cy, float radius, int attribute);
+    void draw(std::string_view commands);
+
+    // Capture the inclusive rectangle into `store` (capture format above); the rectangle must
+    // lie inside the clip rectangle and the store must be large enough.
+    void capture(int x1, int y1, int x2, int y2, std::span<int16_t> store);
+    // Draw a capture back with its top-left corner at (x, y); it must fit inside the clip
+    // rectangle.
+    void put(int x, int y, std::span<const int16_t> store, PutMode mode);
+
+    void setViewport(int x1, int y1, int x2, int y2);
+    void resetViewport();
+
+    struct Pen {
+        int x = 0, y = 0, colour = 15;
+    };
+    Pen pen() const { return pen_; }
+
+    // Text output by row and column (both from 1).
+    void setTextColour(int foreground, std::optional<int> background = std::nullopt);
+    void locate(int row, int column);
+    void writeLine(std::string_view text);  // then the cursor moves to the next row
+    void write(std::string_view text);      // the cursor stays behind the text
+
+    // Direct access for presenting and for tests.
+    uint8_t pixel(int page, int x, int y) const { return pages_[page][y * kPageWidth + x]; }
+    uint8_t& pixelRef(int page, int x, int y) { return pages_[page][y * kPageWidth + x]; }
+    struct Cell {
+        uint8_t ch = ' ';
+        uint8_t attribute = 7;
+    };
+    Cell textCell(int row, int column) const { return cells_[(row - 1) * kTextColumns + column - 1]; }
+    // The visible screen as 640 x 350 pixels 0xRRGGBB, row by row.
+    void render(std::span<uint32_t> rgb) const;
+    std::vector<uint32_t> render() const;
+
+private:
+    struct Clip {
+        int x1 = 0, y1 = 0, x2 = kPageWidth - 1, y2 = kPageHeight - 1;
+    };
+    int colourOf(int attribute);
+    void setPixel(int x, int y, int attribute);  // viewport coordinates, clipped
+    void line(int x1, int y1, int x2, int y2, int attribute);
+    bool inClip(int x, int y) const;
+    void putChar(uint8_t ch);
+
+    Trap& trap_;
+    std::array<std::vector<uint8_t>, 2> pages_;
+    std::array<uint8_t, 16> palette_{};
+    int drawing_ = 0, visible_ = 0;
+    Clip clip_;
+    bool viewportRelative_ = false;
+    Pen pen_;
+    int textForeground_ = 15;
+    int textRow_ = 1, textColumn_ = 1;
+    bool textMode_ = false;
+    int textBackground_ = 0;
+    std::vector<Cell> cells_;
+};
+
+// 8 x 14 glyphs of code page 437, one byte per row, bit 7 the leftmost pixel.
+extern const std::array<std::array<uint8_t, kCellHeight>, 256> kTextFont;
+
+}  // namespace brazzel

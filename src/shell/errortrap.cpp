@@ -1,0 +1,56 @@
+#include <string>
+
+#include "shell/program.h"
+
+namespace brazzel {
+
+namespace {
+
+constexpr Box kErrorBox{112, 126, 464, 196};
+constexpr int kMessageColour = 2;
+// "Während der Ausführung trat ein Fehler auf !" in code page 437.
+constexpr char kErrorMessage[] = "W\x84hrend der Ausf\x81hrung trat ein Fehler auf !";
+constexpr char kErrorChoices[] = "1) Wiederholen   2) Neustart   3) Ende";
+
+}  // namespace
+
+void endProgram(Program& p) {
+    p.screen.setTextColour(15, 0);
+    throw ProgramEnd{0};
+}
+
+void errorTrap(Program& p, const std::string& what) {
+    if (p.inErrorTrap) {
+        // A failure while the trap itself runs has nobody left to ask.
+        throw PlatformFailure("error while handling an error: " + what);
+    }
+    p.inErrorTrap = true;
+    if (!p.errorBoxBackground) p.errorBoxBackground.emplace();
+    auto& saved = *p.errorBoxBackground;
+    p.screen.capture(kErrorBox.x1, kErrorBox.y1, kErrorBox.x2, kErrorBox.y2, saved);
+    p.screen.fillBox(kErrorBox.x1, kErrorBox.y1, kErrorBox.x2, kErrorBox.y2, 0);
+    p.screen.setTextColour(kMessageColour);
+    p.screen.locate(10, 15);
+    p.screen.writeLine(kErrorMessage);
+    p.screen.locate(13, 18);
+    p.screen.writeLine(kErrorChoices);
+    for (;;) {
+        std::string key = p.machine.awaitKey();
+        if (key == "1") {
+            p.screen.put(kErrorBox.x1, kErrorBox.y1, saved, PutMode::Copy);
+            p.inErrorTrap = false;
+            return;  // retry
+        }
+        if (key == "2") {
+            p.inErrorTrap = false;
+            throw Restart{};  // the box stays while the new start-up runs
+        }
+        if (key == "3") {
+            p.screen.put(kErrorBox.x1, kErrorBox.y1, saved, PutMode::Copy);
+            p.inErrorTrap = false;
+            endProgram(p);
+        }
+    }
+}
+
+}  // namespace brazzel

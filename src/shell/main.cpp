@@ -1,0 +1,160 @@
+// brazzel: the program's entry. Without arguments it plays in the current directory in a
+// window; everything else on the command line belongs to this port, never to the game.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/sdl/sdl_machine.h"
+#include "shell/startup.h"
+
+#ifndef BRAZZEL_VERSION
+#define BRAZZEL_VERSION "0"
+#endif
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: brazzel [--dir DIR] [--fullscreen] [--scale N] [--no-aspect]\n"
+    "       brazzel --headless --script FILE [--dir DIR] [--seed N] [--time HH:MM:SS]\n"
+    "               [--shots DIR] [--wav FILE]\n"
+    "       brazzel --help | --version\n"
+    "\n"
+    "Plays the shooting gallery in a window, in the current directory (or DIR), where it\n"
+    "keeps its files. Alt+Enter toggles full screen.\n"
+    "\n"
+    "  --dir DIR         the directory of the game's files\n"
+    "  --fullscreen      start in full screen\n"
+    "  --scale N         window of N times 640 x 480\n"
+    "  --no-aspect       square pixels instead of the 4:3 monitor of the original\n"
+    "  --headless        no window and no sound: play the script FILE in virtual time\n"
+    "  --seed N          fix the random generator\n"
+    "  --time HH:MM:SS   the virtual clock's time of day at the start (default 12:00:00)\n"
+    "  --shots DIR       where the script's 'shot NAME' lines write NAME.png\n"
+    "  --wav FILE        write all speaker output as 44.1 kHz mono WAV\n"
+    "\n"
+    "Script lines (times in virtual seconds, '#' starts a comment):\n"
+    "  wait S | key K | type TEXT | move X Y | press | release | rpress | rrelease\n"
+    "  click X Y | shot NAME\n"
+    "K is a character or ENTER ESC BACKSPACE SPACE UP DOWN LEFT RIGHT F1..F12; each key of\n"
+    "'type' takes one frame (1/60 s), and 'click' releases one frame after the press.\n"
+    "\n"
+    "Exit status: 0 when the game ended, 3 when the script ran out, 1 on an error.\n";
+
+struct Options {
+    bool headless = false, fullscreen = false, squarePixels = false;
+    int scale = 0;
+    std::string dir = ".", script, shots, wav;
+    std::optional<double> seed;
+    double startTime = 12 * 3600.0;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::cerr << "brazzel: " << message << "\n" << "Try 'brazzel --help'.\n";
+    std::exit(1);
+}
+
+double parseTime(const std::string& text) {
+    int h = 0, m = 0, s = 0;
+    char c1 = 0, c2 = 0;
+    std::istringstream in(text);
+    if (!(in >> h >> c1 >> m >> c2 >> s) || c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 ||
+        m > 59 || s < 0 || s > 59 || in.peek() != EOF)
+        usageError("--time wants HH:MM:SS");
+    return h * 3600.0 + m * 60.0 + s;
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) usageError(a + " needs a value");
+            return args[++i];
+        };
+        auto integer = [&](const std::string& text) {
+            char* end = nullptr;
+            long v = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0') usageError(a + " wants a whole number");
+            return v;
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else if (a == "--version") {
+            std::cout << "brazzel " BRAZZEL_VERSION "\n";
+            std::exit(0);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-aspect") {
+            o.squarePixels = true;
+        } else if (a == "--scale") {
+            long n = integer(value());
+            if (n < 1 || n > 16) usageError("--scale wants 1..16");
+            o.scale = static_cast<int>(n);
+        } else if (a == "--dir") {
+            o.dir = value();
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--seed") {
+            o.seed = static_cast<double>(integer(value()));
+        } else if (a == "--time") {
+            o.startTime = parseTime(value());
+        } else if (a == "--shots") {
+            o.shots = value();
+        } else if (a == "--wav") {
+            o.wav = value();
+        } else {
+            usageError("unknown argument '" + a + "'");
+        }
+    }
+    if (o.headless && o.script.empty()) usageError("--headless needs --script FILE");
+    if (!o.headless && (!o.script.empty() || o.seed || !o.shots.empty() || !o.wav.empty()))
+        usageError("--script, --seed, --time, --shots and --wav go with --headless");
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.dir, ec)) usageError("no directory '" + o.dir + "'");
+    try {
+        if (o.headless) {
+            std::ifstream in(o.script, std::ios::binary);
+            if (!in) usageError("cannot read script '" + o.script + "'");
+            std::stringstream text;
+            text << in.rdbuf();
+            brazzel::HeadlessOptions h;
+            h.directory = o.dir;
+            h.seed = o.seed;
+            h.startTime = o.startTime;
+            h.shots = o.shots;
+            h.wav = o.wav;
+            if (!o.shots.empty()) std::filesystem::create_directories(o.shots, ec);
+            brazzel::HeadlessMachine machine(h, brazzel::parseScript(text.str()));
+            int status = brazzel::runGame(machine);
+            machine.writeWav();
+            return status;
+        }
+        brazzel::SdlOptions s;
+        s.directory = o.dir;
+        s.fullscreen = o.fullscreen;
+        s.scale = o.scale;
+        s.aspect = o.squarePixels ? brazzel::Aspect::SquarePixels : brazzel::Aspect::Display4x3;
+        brazzel::SdlMachine machine(s);
+        return brazzel::runGame(machine);
+    } catch (const std::exception& e) {
+        std::cerr << "brazzel: " << e.what() << "\n";
+        return 1;
+    }
+}

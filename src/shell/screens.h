@@ -1,0 +1,16 @@
+#pragma once
+// The screens of the program shell.
+namespace brazzel {
+
+struct Program;
+
+// Graphics mode, palette, the start screen, the pictures and settings read from files.
+void systemCheck(Program& p);
+// The six buttons beside the logo; returns the chosen button 1..6.
+int mainMenu(Program& p);
+// The credits; returns after a key.
+void showInfo(Program& p);
+// The credits once more; after a key the program ends.
+[[noreturn]] void showFarewell(Program& p);
+
+}  // namespace brazzel

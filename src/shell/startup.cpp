@@ -1,0 +1,39 @@
+#include "shell/startup.h"
+
+#include "shell/program.h"
+#include "shell/screens.h"
+
+namespace brazzel {
+
+void runProgram(Program& p) {
+    // The tables are reserved with the Program; from here on every failure goes to the trap.
+    p.machine.trap().install([&p](const std::string& what) { errorTrap(p, what); });
+    if (auto seed = p.machine.fixedSeed())
+        p.random.seed(*seed);
+    else
+        p.random.seed(p.machine.clock());
+    p.mouseRoutine.build();
+    systemCheck(p);
+    for (;;) {
+        switch (mainMenu(p)) {
+            case 4: showInfo(p); break;
+            case 6: showFarewell(p);
+            default: break;  // the other screens join as they are built
+        }
+    }
+}
+
+int runGame(Machine& machine) {
+    for (;;) {
+        try {
+            Program p(machine);
+            runProgram(p);
+        } catch (const Restart&) {
+            continue;  // a fresh Program runs the whole start-up again
+        } catch (const ProgramEnd& end) {
+            return end.status;
+        }
+    }
+}
+
+}  // namespace brazzel

@@ -1,0 +1,46 @@
+#pragma once
+// Pictures that move or lie on top of others: captured once into fixed stores as an image and
+// a mask, drawn with OR then AND so that black lets the background through, and taken off
+// again by putting back the screen area saved under them.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/raster.h"
+
+namespace brazzel {
+
+struct Program;
+
+// One capture: a fixed array of words, reserved once and never resized.
+template <int Words>
+using Capture = std::array<int16_t, Words>;
+
+// An image and its mask (mask = image with black turned into white).
+template <int Words>
+struct SpriteStore {
+    Capture<Words> image{};
+    Capture<Words> mask{};
+};
+
+struct Box {
+    int x1, y1, x2, y2;  // inclusive corners
+};
+
+void captureSprite(Program& p, Box box, std::span<int16_t> image, std::span<int16_t> mask);
+template <int Words>
+void captureSprite(Program& p, Box box, SpriteStore<Words>& store) {
+    captureSprite(p, box, store.image, store.mask);
+}
+void captureImage(Program& p, Box box, std::span<int16_t> image);
+void drawSprite(Program& p, int x, int y, std::span<const int16_t> image,
+                std::span<const int16_t> mask);
+template <int Words>
+void drawSprite(Program& p, int x, int y, const SpriteStore<Words>& store) {
+    drawSprite(p, x, y, store.image, store.mask);
+}
+void putImage(Program& p, int x, int y, std::span<const int16_t> image);
+void saveBackground(Program& p, Box box, std::span<int16_t> background);
+void restoreBackground(Program& p, int x, int y, std::span<const int16_t> background);
+
+}  // namespace brazzel

@@ -1,0 +1,13 @@
+#pragma once
+// Reading the supported subset of 16-colour bitmaps onto the hidden page.
+#include <string_view>
+
+namespace brazzel {
+
+struct Program;
+
+// Draws the file with its top-left pixel at (5, 56) of page 1, page 0 staying on view, and
+// leaves page 1 as the drawing page; a file it cannot use goes to the warning screen.
+void loadBitmap(Program& p, std::string_view fileName);
+
+}  // namespace brazzel

@@ -1,0 +1,17 @@
+#pragma once
+// The block-letter font: 41 glyphs of 5 x 6 values read from the font sheet at start, drawn
+// as 2 x 2 squares (big font) or single pixels (small font, selected by a leading "#").
+#include <string_view>
+
+namespace brazzel {
+
+struct Program;
+
+// Fills the glyph table from the font sheet that the bitmap loader has just drawn on the
+// drawing page (glyph g from x = 6g + 5 .. 6g + 9, y = 56..61).
+void readGlyphTable(Program& p);
+// Draws `text` with its first cell's top-left corner at (x, y): glyph value 15 in `main`,
+// 7 in `shade`, 0 in the background attribute 8, any other value leaves the screen.
+void drawText(Program& p, std::string_view text, int x, int y, int main, int shade);
+
+}  // namespace brazzel

@@ -1,0 +1,80 @@
+#pragma once
+// A headless machine in a fresh temporary directory, and a Program on it.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/headless.h"
+#include "shell/program.h"
+
+namespace brazzel::test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("brazzel-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream(path_ / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A machine with a script, in its own directory; `program()` builds a Program on it with
+// the trap installed and the graphics mode and palette of the system check.
+struct Harness {
+    explicit Harness(std::string_view script = "", HeadlessOptions options = {}) {
+        options.directory = dir.path();
+        if (!options.seed) options.seed = 1;
+        machine = std::make_unique<HeadlessMachine>(options, parseScript(script));
+    }
+    Program& program() {
+        if (!p) {
+            p = std::make_unique<Program>(*machine);
+            p->machine.trap().install([this](const std::string& what) { errorTrap(*p, what); });
+            Raster& s = p->screen;
+            s.setMode();
+            static constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},  {7, 56},
+                                                  {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
+            for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
+        }
+        return *p;
+    }
+    Raster& screen() { return machine->screen(); }
+
+    TempDir dir;
+    std::unique_ptr<HeadlessMachine> machine;
+    std::unique_ptr<Program> p;
+};
+
+// Copies the delivered data files of the staged game directory into `dir`.
+inline void copyGameFiles(const TempDir& dir) {
+    for (const char* name :
+         {"schrift1.bmp", "schrift2.bmp", "visiere.bmp", "alarm.bmp", "brazzel.hlp"}) {
+        std::filesystem::path from = std::filesystem::path(BRAZZEL_GAME_DIR) / name;
+        if (std::filesystem::exists(from))
+            std::filesystem::copy_file(from, dir.path() / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace brazzel::test

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "harness.h"
+#include "platform/headless/script.h"
+#include "shell/startup.h"
+
+namespace brazzel {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(Script, EveryCommandBecomesTimedEvents) {
+    auto events = parseScript(
+        "# a comment\n"
+        "wait 1.5\n"
+        "key ESC   # trailing comment\n"
+        "key #\n"
+        "type ab\n"
+        "move 10 20\n"
+        "press\nrelease\nrpress\nrrelease\n"
+        "click 639 349\n"
+        "shot menu\n");
+    ASSERT_EQ(events.size(), 13u);
+    EXPECT_EQ(events[0].kind, Kind::Key);
+    EXPECT_EQ(events[0].key, keys::character(27));
+    EXPECT_DOUBLE_EQ(events[0].time, 1.5);
+    EXPECT_EQ(events[1].key, keys::character('#'));
+    EXPECT_EQ(events[2].key, keys::character('a'));
+    EXPECT_DOUBLE_EQ(events[3].time, 1.5 + kTypeKeySeconds);  // keys of "type" a frame apart
+    EXPECT_EQ(events[4].kind, Kind::Move);
+    EXPECT_EQ(events[4].x, 10);
+    EXPECT_EQ(events[4].y, 20);
+    EXPECT_EQ(events[5].kind, Kind::Press);
+    EXPECT_EQ(events[8].kind, Kind::RightRelease);
+    EXPECT_EQ(events[9].kind, Kind::Move);
+    EXPECT_EQ(events[10].kind, Kind::Press);
+    EXPECT_EQ(events[11].kind, Kind::Release);
+    EXPECT_NEAR(events[11].time - events[10].time, 1.0 / 60, 1e-9);
+    EXPECT_EQ(events[12].kind, Kind::Shot);
+    EXPECT_EQ(events[12].name, "menu");
+}
+
+TEST(Script, BadLinesAreRefusedWithTheirNumber) {
+    for (const char* bad : {"jump", "wait", "wait -1", "wait x", "key", "key NOPE", "move 1",
+                            "move 640 0", "move 0 350", "click a b", "press now", "shot",
+                            "shot ../x", "shot a/b"}) {
+        try {
+            parseScript(std::string("wait 1\n") + bad + "\n");
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Headless, EventsArriveWhenTheVirtualClockReachesThem) {
+    test::Harness h("wait 2\nmove 100 200\npress\nwait 1\nkey a\n");
+    Machine& m = *h.machine;
+    MouseRegisters r{3, 0, 0, 0};
+    m.int33(r);
+    EXPECT_EQ(r.cx, 0);
+    while (h.machine->elapsed() < 2.0) m.frame();
+    m.int33(r);
+    EXPECT_EQ(r.bx, 1);
+    EXPECT_EQ(r.cx, 100);
+    EXPECT_EQ(r.dx, 200);
+    EXPECT_EQ(m.awaitKey(), "a");  // a blocking read jumps the clock to the key
+    EXPECT_NEAR(h.machine->elapsed(), 3.0, 0.02);
+    MouseRegisters other{0, 7, 8, 9};  // functions other than 3 change nothing
+    m.int33(other);
+    EXPECT_EQ(other.bx, 7);
+}
+
+TEST(Headless, TheClockIsTheTimeOfDayInTicksAndWrapsAtMidnight) {
+    HeadlessOptions o;
+    o.startTime = kSecondsPerDay - 1;
+    test::Harness h("wait 5\nkey a\n", o);
+    float start = h.machine->clock();
+    EXPECT_NEAR(start, kSecondsPerDay - 1, kTickSeconds);
+    h.machine->awaitKey();
+    EXPECT_LT(h.machine->clock(), 5.0f);
+}
+
+TEST(Headless, AnExhaustedScriptEndsTheRunWithStatusThree) {
+    test::Harness h("wait 1\n");
+    EXPECT_EQ(runGame(*h.machine), 3);
+}
+
+#ifdef BRAZZEL_EXECUTABLE
+int run(const std::string& arguments) {
+    int status = std::system((std::string(BRAZZEL_EXECUTABLE) + " " + arguments).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Executable, AnswersHelpAndVersionAndRefusesNonsense) {
+    EXPECT_EQ(run("--help >/dev/null"), 0);
+    EXPECT_EQ(run("--version >/dev/null"), 0);
+    EXPECT_EQ(run("--frobnicate 2>/dev/null"), 1);
+    EXPECT_EQ(run("--headless 2>/dev/null"), 1);
+}
+
+TEST(Executable, TheSameScriptAndSeedGiveTheSamePicturesAndSound) {
+    test::TempDir dir;
+    test::copyGameFiles(dir);
+    dir.write("play.txt", "wait 2\nshot start\nkey a\nclick 300 200\nwait 1\nmove 50 60\n"
+                          "wait 0.5\nshot later\n");
+    std::string outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string tag = std::to_string(i);
+        std::filesystem::create_directory(dir.path() / ("run" + tag));
+        test::copyGameFiles(dir);
+        std::string args = "--headless --script " + (dir.path() / "play.txt").string() +
+                           " --dir " + dir.path().string() + " --seed 7 --shots " +
+                           (dir.path() / ("shots" + tag)).string() + " --wav " +
+                           (dir.path() / ("run" + tag + ".wav")).string() + " >/dev/null 2>&1";
+        EXPECT_EQ(run(args), 3);
+        std::filesystem::remove(dir.path() / "brazzel.ini");
+        outputs[i] = dir.read("shots" + tag + "/start.png") + dir.read("shots" + tag + "/later.png") +
+                     dir.read("run" + tag + ".wav");
+    }
+    EXPECT_GT(outputs[0].size(), 1000u);
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+#endif
+
+}  // namespace
+}  // namespace brazzel

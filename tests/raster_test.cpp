@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "platform/raster.h"
+
+namespace brazzel {
+namespace {
+
+struct Trapped {
+    std::string what;
+};
+
+class RasterTest : public ::testing::Test {
+protected:
+    RasterTest() {
+        trap.install([this](const std::string& what) {
+            ++faults;
+            throw Trapped{what};
+        });
+        r.setMode();
+    }
+    int at(int x, int y) const { return r.pixel(r.drawingPage(), x, y); }
+
+    Trap trap;
+    Raster r{trap};
+    int faults = 0;
+};
+
+struct Probe {
+    int x, y, attribute;
+};
+
+struct FrameCase {
+    const char* name;
+    int startX, startY;  // a plot before the string, or -1
+    const char* commands;
+    std::vector<Probe> probes;
+};
+
+TEST_F(RasterTest, CommandStringsDrawFramesWithBothEndsAndColourChanges) {
+    const FrameCase cases[] = {
+        {"raised box", -1, -1, "BM247,209 C15 U70 R144 C7 D70 L143",
+         {{247, 209, 15}, {247, 139, 15}, {300, 139, 15}, {390, 139, 15}, {391, 139, 7},
+          {391, 209, 7}, {248, 209, 7}, {300, 170, 0}, {246, 209, 0}, {392, 139, 0}}},
+        {"sunken screen frame", -1, -1, "BM3,346 C7 U343 R633 C15 D343 L633 ",
+         {{3, 3, 7}, {3, 200, 7}, {300, 3, 7}, {635, 3, 7}, {636, 3, 15}, {636, 200, 15},
+          {636, 346, 15}, {300, 346, 15}, {3, 346, 15}, {2, 346, 0}, {4, 345, 0}}},
+        {"menu button from a plotted pen", 20, 60, "C15 U40 R110 C7 D40 L 109",
+         {{20, 60, 15}, {20, 20, 15}, {129, 20, 15}, {130, 20, 7}, {130, 60, 7}, {21, 60, 7},
+          {75, 40, 0}}},
+        {"lower case, tabs and blanks inside numbers", -1, -1, "bm 1 0,10\tc4 r5 d 1 0",
+         {{10, 10, 4}, {15, 10, 4}, {15, 20, 4}, {15, 21, 0}, {16, 10, 0}}},
+        {"M draws a line unless B came first", -1, -1, "BM0,0 C9 M4,4 BM10,0 M10,3",
+         {{0, 0, 9}, {2, 2, 9}, {4, 4, 9}, {10, 0, 9}, {10, 3, 9}, {7, 2, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.setMode();
+        if (c.startX >= 0) r.plot(c.startX, c.startY);
+        r.draw(c.commands);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(at(p.x, p.y), p.attribute) << "at (" << p.x << ", " << p.y << ")";
+    }
+}
+
+TEST_F(RasterTest, PenFollowsEveryOperationAndColoursAboveFifteenAreFifteen) {
+    r.draw("BM247,209 C15 U70 R144 C7 D70 L143");
+    EXPECT_EQ(r.pen().x, 248);
+    EXPECT_EQ(r.pen().y, 209);
+    EXPECT_EQ(r.pen().colour, 7);
+    r.fillBox(10, 10, 20, 15, 40);
+    EXPECT_EQ(at(10, 10), 15);
+    EXPECT_EQ(at(20, 15), 15);
+    EXPECT_EQ(at(21, 15), 0);
+    EXPECT_EQ(r.pen().x, 20);
+    EXPECT_EQ(r.pen().y, 15);
+    r.draw("R2");  // continues from the fill's corner in its colour
+    EXPECT_EQ(at(22, 15), 15);
+    r.circle(100, 100, 10, 3);
+    EXPECT_EQ(r.pen().x, 100);
+    EXPECT_EQ(r.pen().y, 100);
+    EXPECT_EQ(r.pen().colour, 3);
+}
+
+TEST_F(RasterTest, OutlineBoxRoundsHalvesToEven) {
+    r.outlineBox(0.5f, 2.5f, 10.5f, 20.5f, 9);  // -> (0, 2)-(10, 20)
+    EXPECT_EQ(at(0, 2), 9);
+    EXPECT_EQ(at(10, 20), 9);
+    EXPECT_EQ(at(11, 20), 0);
+    EXPECT_EQ(at(5, 2), 9);
+    EXPECT_EQ(at(5, 3), 0);
+    r.setMode();
+    r.outlineBox(1.5f, 1.5f, 3.5f, 3.5f, 9);  // -> (2, 2)-(4, 4)
+    EXPECT_EQ(at(2, 2), 9);
+    EXPECT_EQ(at(1, 1), 0);
+    EXPECT_EQ(at(4, 4), 9);
+    EXPECT_EQ(at(3, 3), 0);
+}
+
+TEST_F(RasterTest, CircleHasTheMonitorsAspect) {
+    r.circle(320, 175, 100, 4);
+    // Horizontal radius 100, vertical 100 x 187 / 256 = 73.05 -> 73.
+    EXPECT_EQ(at(420, 175), 4);
+    EXPECT_EQ(at(220, 175), 4);
+    EXPECT_EQ(at(320, 102), 4);
+    EXPECT_EQ(at(320, 248), 4);
+    EXPECT_EQ(at(320, 101), 0);
+    EXPECT_EQ(at(421, 175), 0);
+    EXPECT_EQ(at(320, 175), 0);
+    r.circle(50, 50, 0, 6);
+    EXPECT_EQ(at(50, 50), 6);
+}
+
+TEST_F(RasterTest, CaptureAndDrawBackWithCopyOrAnd) {
+    // Two pixels 0101 and 1100 captured, put over a background of 1010.
+    r.plot(0, 0, 5);
+    r.plot(1, 0, 12);
+    std::vector<int16_t> store(static_cast<size_t>(captureWords(2, 1)));
+    r.capture(0, 0, 1, 0, store);
+    EXPECT_EQ(store[0], 2);
+    EXPECT_EQ(store[1], 1);
+    struct Case {
+        PutMode mode;
+        int first, second;
+    };
+    for (auto [mode, first, second] :
+         {Case{PutMode::Copy, 5, 12}, Case{PutMode::Or, 15, 14}, Case{PutMode::And, 0, 8}}) {
+        r.fillBox(100, 100, 101, 100, 10);
+        r.put(100, 100, store, mode);
+        EXPECT_EQ(at(100, 100), first);
+        EXPECT_EQ(at(101, 100), second);
+    }
+}
+
+TEST_F(RasterTest, CaptureRoundTripsEveryAttributeAtOddWidths) {
+    for (int x = 0; x < 37; ++x)
+        for (int y = 0; y < 3; ++y) r.plot(x, y, (x * 7 + y) % 16);
+    std::vector<int16_t> store(static_cast<size_t>(captureWords(37, 3)));
+    r.capture(0, 0, 36, 2, store);
+    r.put(200, 200, store, PutMode::Copy);
+    for (int x = 0; x < 37; ++x)
+        for (int y = 0; y < 3; ++y) ASSERT_EQ(at(200 + x, 200 + y), (x * 7 + y) % 16);
+    EXPECT_EQ(at(237, 200), 0);
+}
+
+TEST_F(RasterTest, StoreSizesOfTheGameFit) {
+    struct Size {
+        int w, h, reserved;
+    };
+    for (auto [w, h, reserved] : {Size{50, 70, 999}, Size{51, 71, 999}, Size{30, 25, 205},
+                                  Size{31, 25, 205}, Size{19, 15, 95}, Size{250, 122, 7813},
+                                  Size{16, 21, 89}, Size{353, 71, 9856}})
+        EXPECT_LE(captureWords(w, h), reserved) << w << " x " << h;
+}
+
+TEST_F(RasterTest, DrawingBackOutsideTheClipAndNegativeRadiiAreErrors) {
+    std::vector<int16_t> store(static_cast<size_t>(captureWords(30, 25)));
+    r.capture(0, 0, 29, 24, store);
+    EXPECT_THROW(r.put(611, 0, store, PutMode::Copy), Trapped);
+    EXPECT_THROW(r.put(0, 326, store, PutMode::Or), Trapped);
+    EXPECT_THROW(r.put(-1, 0, store, PutMode::And), Trapped);
+    EXPECT_NO_THROW(r.put(610, 325, store, PutMode::Copy));
+    EXPECT_THROW(r.circle(10, 10, -1, 4), Trapped);
+    std::vector<int16_t> small(10);
+    EXPECT_THROW(r.capture(0, 0, 29, 24, small), Trapped);
+    r.setViewport(4, 56, 634, 346);
+    EXPECT_NO_THROW(r.put(601, 266, store, PutMode::Copy));  // up to (634, 346): inside
+    EXPECT_THROW(r.put(602, 0, store, PutMode::Copy), Trapped);
+    EXPECT_THROW(r.put(0, 267, store, PutMode::Copy), Trapped);
+}
+
+TEST_F(RasterTest, ViewportClipsAndMovesTheOrigin) {
+    r.setViewport(4, 56, 634, 346);
+    r.plot(0, 0, 9);
+    EXPECT_EQ(r.pixel(0, 4, 56), 9);
+    EXPECT_EQ(r.readPixel(0, 0), 9);
+    EXPECT_EQ(r.readPixel(-1, 0), -1);
+    EXPECT_EQ(r.readPixel(631, 0), -1);
+    r.fillBox(-10, -10, 1000, 1000, 3);  // clipped, not an error
+    EXPECT_EQ(r.pixel(0, 3, 56), 0);
+    EXPECT_EQ(r.pixel(0, 4, 55), 0);
+    EXPECT_EQ(r.pixel(0, 634, 346), 3);
+    EXPECT_EQ(r.pixel(0, 635, 346), 0);
+    EXPECT_EQ(r.pixel(0, 634, 347), 0);
+    r.circle(320, 145, 310, 11);  // the explosion's largest ring stays inside
+    EXPECT_EQ(r.pixel(0, 635, 201), 0);
+    r.resetViewport();
+    r.plot(0, 0, 9);
+    EXPECT_EQ(r.pixel(0, 0, 0), 9);
+    EXPECT_EQ(faults, 0);
+}
+
+TEST_F(RasterTest, PagesAreSeparateAndCopyable) {
+    r.setPages(1, 0);
+    r.plot(5, 5, 12);
+    EXPECT_EQ(r.pixel(1, 5, 5), 12);
+    EXPECT_EQ(r.pixel(0, 5, 5), 0);
+    r.copyPage(1, 0);
+    EXPECT_EQ(r.pixel(0, 5, 5), 12);
+    std::vector<uint32_t> rgb = r.render();  // visible page 0, attribute 12 = value 60
+    EXPECT_EQ(rgb[5 * kPageWidth + 5], colourValueToRgb(60));
+}
+
+TEST(ColourValues, BitsAreTwoThirdsAndOneThirdIntensities) {
+    struct Case {
+        int value;
+        uint32_t rgb;
+    };
+    for (auto [value, rgb] : {Case{0, 0x000000}, Case{1, 0x0000AA}, Case{4, 0xAA0000},
+                              Case{20, 0xAA5500}, Case{7, 0xAAAAAA}, Case{56, 0x555555},
+                              Case{36, 0xFF0000}, Case{58, 0x55FF55}, Case{54, 0xFFFF00},
+                              Case{9, 0x0000FF}, Case{11, 0x00AAFF}, Case{63, 0xFFFFFF}})
+        EXPECT_EQ(colourValueToRgb(value), rgb) << value;
+}
+
+TEST_F(RasterTest, GraphicsTextCellsDrawTheForegroundOnAttributeZero) {
+    r.fillBox(0, 0, 639, 349, 8);
+    r.setTextColour(2);
+    r.locate(10, 15);
+    r.writeLine("W\x84");  // row 10 = y 126..139, column 15 = x 112..119
+    for (int row = 0; row < kCellHeight; ++row)
+        for (int c = 0; c < kCellWidth; ++c) {
+            bool on = kTextFont['W'][row] & (0x80 >> c);
+            ASSERT_EQ(at(112 + c, 126 + row), on ? 2 : 0);
+            bool umlaut = kTextFont[0x84][row] & (0x80 >> c);
+            ASSERT_EQ(at(120 + c, 126 + row), umlaut ? 2 : 0);
+        }
+    EXPECT_EQ(at(111, 126), 8);
+    EXPECT_EQ(at(128, 126), 8);
+    EXPECT_EQ(at(112, 140), 8);
+}
+
+TEST_F(RasterTest, TextModeShowsCellsInTheirColours) {
+    r.setTextMode();
+    r.setTextColour(4, 8);
+    r.locate(10, 30);
+    r.writeLine("!");
+    EXPECT_EQ(r.textCell(10, 30).ch, '!');
+    EXPECT_EQ(r.textCell(10, 30).attribute, 4 | 8 << 4);
+    std::vector<uint32_t> rgb = r.render();
+    // The cell's background is dark grey, its glyph dark red.
+    int x0 = 29 * kCellWidth, y0 = 9 * kCellHeight;
+    bool sawRed = false;
+    for (int y = y0; y < y0 + kCellHeight; ++y)
+        for (int x = x0; x < x0 + kCellWidth; ++x) {
+            uint32_t c = rgb[y * kPageWidth + x];
+            ASSERT_TRUE(c == 0x555555 || c == 0xAA0000);
+            sawRed |= c == 0xAA0000;
+        }
+    EXPECT_TRUE(sawRed);
+}
+
+}  // namespace
+}  // namespace brazzel

@@ -1,0 +1,63 @@
+// Writer for the one bitmap flavour the game reads: 16 colours, 4 bits per pixel, no compression.
+// The asset generator uses it for the delivered pictures, and tests use it to make fixtures,
+// including deliberately broken ones through BmpFields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brazzel {
+
+// The colours that the game's attributes stand for once its palette is set. They go into the
+// colour table so that paint programs show a picture as the game will; the game itself never
+// reads the table.
+inline constexpr std::array<std::array<uint8_t, 3>, 16> kAttributeRgb{{
+    {0, 0, 0},        // 0 black
+    {170, 0, 0},      // 1 dark red
+    {0, 170, 0},      // 2 dark green
+    {170, 170, 0},    // 3 dark yellow
+    {0, 0, 170},      // 4 dark blue
+    {170, 0, 170},    // 5 dark magenta
+    {0, 170, 170},    // 6 dark cyan
+    {85, 85, 85},     // 7 dark grey
+    {170, 170, 170},  // 8 light grey
+    {255, 0, 0},      // 9 red
+    {85, 255, 85},    // 10 light green
+    {255, 255, 0},    // 11 yellow
+    {0, 0, 255},      // 12 blue
+    {255, 85, 255},   // 13 light magenta
+    {0, 170, 255},    // 14 sky blue
+    {255, 255, 255},  // 15 white
+}};
+
+// Header fields as they are written. The defaults make a correct file; tests change single
+// fields to get files that the loader must refuse.
+struct BmpFields {
+    int32_t width = 0;
+    int32_t height = 0;    // positive: rows stored bottom-up, as the game expects
+    int32_t offset = 118;  // where the pixel data starts (14 + 40 + 16 * 4)
+    int32_t headerSize = 40;
+    int16_t planes = 1;
+    int16_t bpp = 4;
+    int32_t compression = 0;
+    std::string signature = "BM";  // the first two characters are written, missing ones as 0
+};
+
+// Bytes per stored pixel row of a 4-bit picture: two pixels a byte, padded to 4 bytes.
+int bmpRowBytes(int width);
+
+// A complete 16-colour file. pixels holds attributes 0..15, row 0 at the top, width values a
+// row; a pixel that the vector does not reach is written as 0, and only the low 4 bits count.
+std::string bmp16(int width, int height, const std::vector<uint8_t>& pixels);
+
+// The same from explicit header fields. The pixel data goes at fields.offset (never into the
+// first 54 header bytes), with the colour table written as far as it fits before it. The rows
+// written are |height| rows of |width| pixels laid out as for a positive width and height.
+std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels);
+
+// Writes bytes to path, replacing the file. Returns false if it could not be written.
+bool writeFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace brazzel

@@ -1,0 +1,196 @@
+// The real backend under SDL's dummy video and audio drivers, as on a machine without a display.
+#include "platform/sdl/sdl_machine.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace brazzel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+SdlOptions oneTimesWindow() {
+    SdlOptions options;
+    options.scale = 1;  // 640 x 480
+    return options;
+}
+
+// The program's window, found by its title.
+SDL_Window* brazzelWindow() {
+    for (Uint32 id = 1; id < 100; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id);
+            w && std::string(SDL_GetWindowTitle(w)) == "brazzel")
+            return w;
+    return nullptr;
+}
+
+TEST(SdlMachine, OpensAResizableWindowOfTheChosenSize) {
+    struct Case {
+        int scale;
+        Aspect aspect;
+        int width, height;
+    } cases[] = {
+        {1, Aspect::Display4x3, 640, 480},
+        {2, Aspect::Display4x3, 1280, 960},
+        {2, Aspect::SquarePixels, 1280, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        SdlMachine machine({.scale = c.scale, .aspect = c.aspect});
+        SDL_Window* window = brazzelWindow();
+        ASSERT_NE(window, nullptr);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    }
+}
+
+TEST(SdlMachine, RunsFramesAtTheFrameRate) {
+    SdlMachine machine(oneTimesWindow());
+    machine.screen().setMode();
+    machine.screen().fillBox(0, 0, 639, 349, 4);
+    machine.frame();
+    const auto start = Clock::now();
+    for (int i = 0; i < 10; ++i) machine.frame();
+    EXPECT_GE(secondsSince(start), 9 * kFrameSeconds);
+    const double now = machine.now();
+    EXPECT_GE(now, 0);
+    EXPECT_LT(now, kSecondsPerDay);
+}
+
+TEST(SdlMachine, MouseFunctionThreeGivesButtonsAndThePagePixelUnderTheCursor) {
+    SdlMachine machine(oneTimesWindow());
+    machine.frame();
+    SDL_Window* window = brazzelWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_WarpMouseInWindow(window, 320, 240);
+    machine.frame();
+
+    MouseRegisters r{.ax = 3};
+    machine.int33(r);
+    EXPECT_EQ(r.bx, 0);
+    EXPECT_EQ(r.cx, 320);
+    EXPECT_EQ(r.dx, 175);  // 240 of 480 window rows is row 175 of 350
+
+    // A click shorter than a frame is still seen by the next call, and only by it.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    SDL_PushEvent(&press);
+    machine.frame();
+    machine.int33(r);
+    EXPECT_EQ(r.bx & 1, 1);
+    machine.int33(r);
+    EXPECT_EQ(r.bx & 1, 0);
+
+    MouseRegisters other{.ax = 1, .bx = 7, .cx = 8, .dx = 9};
+    machine.int33(other);
+    EXPECT_EQ(other.ax, 1);
+    EXPECT_EQ(other.bx, 7);
+    EXPECT_EQ(other.cx, 8);
+    EXPECT_EQ(other.dx, 9);
+}
+
+TEST(SdlMachine, KeysAndTextReachTheKeyBuffer) {
+    SdlMachine machine(oneTimesWindow());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F5;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "\u00fc");
+    SDL_PushEvent(&text);
+    machine.pause();
+    ASSERT_EQ(machine.keys().size(), 2);
+    EXPECT_EQ(machine.keys().pop(), keys::extended(63));
+    EXPECT_EQ(machine.keys().pop(), keys::character('\x81'));
+}
+
+TEST(SdlMachine, ClosingTheWindowEndsTheProgram) {
+    SdlMachine machine(oneTimesWindow());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    try {
+        machine.frame();
+        FAIL() << "frame() returned";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+}
+
+// Runs `body` with SDL's audio driver set to `driver` (and its other variables as given),
+// then puts the test run's dummy driver back.
+template <typename Body>
+void withAudioDriver(const char* driver, Body body) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    body();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SdlMachine, AToneCallWaitsForTheToneBeforeWithOrWithoutAnAudioDevice) {
+    // "none" is no driver at all: the speaker is silent but keeps the same time.
+    for (const char* driver : {"dummy", "none"}) {
+        SCOPED_TRACE(driver);
+        withAudioDriver(driver, [] {
+            SdlMachine machine(oneTimesWindow());
+            const auto start = Clock::now();
+            machine.tone(440, 2);  // about 0.11 s
+            machine.tone(880, 0.03);
+            // The second call starts its tone only when the first has (nearly) played.
+            EXPECT_GE(secondsSince(start), 0.05);
+            machine.tone(0, 0);  // stops at once
+        });
+    }
+}
+
+TEST(SdlMachine, ConsecutiveTonesPlayBackToBack) {
+    // SDL's disk driver writes what the device would play to a file, in real time.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("brazzel-speaker-" + std::to_string(getpid()));
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    constexpr int kTones = 133, kSamplesPerTone = 73;  // 0.03 ticks each
+    withAudioDriver("disk", [] {
+        SdlMachine machine(oneTimesWindow());
+        for (int f = 700; f >= 40; f -= 5) machine.tone(f, 0.03f);
+        for (int i = 0; i < 6; ++i) machine.frame();  // the last tone plays out
+    });
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> samples;
+    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+    std::filesystem::remove(file);
+
+    auto loud = [](int16_t s) { return std::abs(s) > 1600; };
+    auto first = std::find_if(samples.begin(), samples.end(), loud);
+    auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    ASSERT_NE(first, samples.end()) << "no sound in " << samples.size() << " samples";
+    EXPECT_NEAR(last - first, kTones * kSamplesPerTone, kSamplesPerTone);
+    int quiet = 0, longestQuiet = 0;
+    for (auto s = first; s != last; ++s)
+        longestQuiet = std::max(longestQuiet, quiet = loud(*s) ? 0 : quiet + 1);
+    EXPECT_LE(longestQuiet, 3);  // zero crossings, no gaps
+}
+
+}  // namespace
+}  // namespace brazzel

@@ -1,0 +1,162 @@
+#include "catalogue/catalogue.h"
+
+#include <cmath>
+
+#include "platform/numbers.h"
+#include "shell/program.h"
+
+namespace brazzel {
+
+namespace {
+
+constexpr int32_t kFirstRecordPosition = kHeaderLength + 1;
+constexpr int kRecordBytes =
+    kMaxInstalled * kFigureRecordLength + kMaxInstalled * kLandscapeRecordLength;
+constexpr int kPositionDigits = 3;
+
+static_assert(kHeaderLength + kRecordBytes == kCatalogueLength);
+static_assert(figureRecordPosition(1) == kFirstRecordPosition);
+static_assert(landscapeRecordPosition(1) == figureRecordPosition(kMaxInstalled + 1));
+static_assert(landscapeRecordPosition(kMaxInstalled) + kLandscapeRecordLength - 1 ==
+              kCatalogueLength);
+static_assert(landscapePositionsPosition(1) == landscapeRecordPosition(1) + kNamePartLength);
+
+std::string fitted(std::string_view text, int length) {
+    std::string out(text.substr(0, static_cast<size_t>(length)));
+    out.resize(static_cast<size_t>(length), ' ');
+    return out;
+}
+
+}  // namespace
+
+int16_t catalogueNumber(Trap& trap, std::string_view text) {
+    double value = std::nearbyint(textToNumber(text));
+    while (!(value >= INT16_MIN && value <= INT16_MAX)) trap.raise("Overflow");
+    return static_cast<int16_t>(value);
+}
+
+std::string_view CatalogueHeader::field(HeaderField f) const {
+    return std::string_view(text).substr(static_cast<size_t>(f.position - 1),
+                                         static_cast<size_t>(f.length));
+}
+
+void CatalogueHeader::putCount(HeaderField f, int value) {
+    std::string digits = decimal(value);
+    text.replace(static_cast<size_t>(f.position - 1), digits.size(), digits);
+}
+
+int16_t usableCount(int16_t count) {
+    return count >= 0 && count <= kMaxInstalled ? count : 0;
+}
+
+std::string positionField(int value) {
+    return fitted(decimal(value), kPositionDigits);
+}
+
+Catalogue::Catalogue(Program& p) : files_(p.files), trap_(p.machine.trap()) {}
+
+void Catalogue::open() {
+    files_.open(kCatalogueName, kCatalogueFile, Access::Byte);
+}
+
+void Catalogue::close() {
+    files_.close(kCatalogueFile);
+}
+
+int32_t Catalogue::length() {
+    return files_.length(kCatalogueFile);
+}
+
+void Catalogue::create() {
+    files_.writeAt(kCatalogueFile, 1, kDefaultHeader);
+    files_.writeAt(kCatalogueFile, kFirstRecordPosition, std::string(kRecordBytes, ' '));
+}
+
+std::string Catalogue::read(int32_t position, int length) {
+    std::string buffer(static_cast<size_t>(length), '\0');
+    files_.readAt(kCatalogueFile, position, buffer);
+    return buffer;
+}
+
+void Catalogue::write(int32_t position, std::string_view text, int length) {
+    files_.writeAt(kCatalogueFile, position, fitted(text, length));
+}
+
+CatalogueHeader Catalogue::readHeader() {
+    return {read(1, kHeaderLength)};
+}
+
+void Catalogue::writeHeader(const CatalogueHeader& header) {
+    write(1, header.text, kHeaderLength);
+}
+
+int16_t Catalogue::number(const CatalogueHeader& header, HeaderField f) {
+    return catalogueNumber(trap_, header.field(f));
+}
+
+int16_t Catalogue::count(const CatalogueHeader& header, HeaderField f) {
+    return usableCount(number(header, f));
+}
+
+void Catalogue::writeSound(int16_t sound) {
+    files_.writeAt(kCatalogueFile, kSoundField.position, decimal(sound));
+}
+
+void Catalogue::writeComments(int16_t comments) {
+    files_.writeAt(kCatalogueFile, kCommentsField.position, decimal(comments));
+}
+
+void Catalogue::writeGameTime(int16_t seconds) {
+    files_.writeAt(kCatalogueFile, kGameTimeField.position,
+                   std::string(static_cast<size_t>(kGameTimeField.length), ' '));
+    files_.writeAt(kCatalogueFile, kGameTimeField.position, decimal(seconds));
+}
+
+int16_t Catalogue::readCount(HeaderField f) {
+    return usableCount(catalogueNumber(trap_, read(f.position, f.length)));
+}
+
+void Catalogue::writeCount(HeaderField f, int value) {
+    files_.writeAt(kCatalogueFile, f.position, std::string(static_cast<size_t>(f.length), ' '));
+    files_.writeAt(kCatalogueFile, f.position, decimal(value));
+}
+
+std::string Catalogue::figureName(int n) {
+    return read(figureRecordPosition(n), kFigureRecordLength);
+}
+
+void Catalogue::writeFigure(int n, std::string_view name) {
+    write(figureRecordPosition(n), name, kFigureRecordLength);
+}
+
+std::string Catalogue::landscapeRecord(int n) {
+    return read(landscapeRecordPosition(n), kLandscapeRecordLength);
+}
+
+std::string Catalogue::landscapeName(int n) {
+    return read(landscapeRecordPosition(n), kNamePartLength);
+}
+
+std::string Catalogue::landscapePositions(int n) {
+    return read(landscapePositionsPosition(n), kPositionPartLength);
+}
+
+void Catalogue::writeLandscapeRecord(int n, std::string_view record) {
+    write(landscapeRecordPosition(n), record, kLandscapeRecordLength);
+}
+
+void Catalogue::writeLandscape(int n, std::string_view name, std::string_view positions) {
+    write(landscapeRecordPosition(n), name, kNamePartLength);
+    write(landscapePositionsPosition(n), positions, kPositionPartLength);
+}
+
+int16_t Catalogue::positionX(std::string_view positions, int j) {
+    return catalogueNumber(trap_, positions.substr(static_cast<size_t>(6 * j), kPositionDigits));
+}
+
+int16_t Catalogue::positionY(std::string_view positions, int j) {
+    return catalogueNumber(
+        trap_, positions.substr(static_cast<size_t>(6 * j + kPositionDigits), kPositionDigits));
+}
+
+}  // namespace brazzel

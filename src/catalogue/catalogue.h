@@ -1,0 +1,128 @@
+#pragma once
+// brazzel.ini: the three settings and the names and target positions of the installed
+// figures and landscapes, 1209 bytes at fixed positions without line breaks. This is the one
+// place that knows where each field lies; every screen opens the file for its job, reads and
+// writes through these calls and closes it again.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace brazzel {
+
+struct Program;
+class FileService;
+class Trap;
+
+inline constexpr char kCatalogueName[] = "brazzel.ini";
+inline constexpr int kCatalogueFile = 1;
+inline constexpr int32_t kCatalogueLength = 1209;
+inline constexpr int kMaxInstalled = 20;
+
+// Sound on, game time " 60", comments on, no figures, no landscapes.
+inline constexpr std::string_view kDefaultHeader = "1 601    ";
+inline constexpr int kHeaderLength = 9;
+inline constexpr int kFigureRecordLength = 15;
+inline constexpr int kLandscapeRecordLength = 45;
+inline constexpr int kNamePartLength = 15;
+inline constexpr int kPositionPartLength = 30;
+inline constexpr int kTargetPositions = 5;
+
+// A field of the header: where it starts (from 1) and how many characters it has.
+struct HeaderField {
+    int32_t position;
+    int length;
+};
+inline constexpr HeaderField kSoundField{1, 1};
+inline constexpr HeaderField kGameTimeField{2, 3};
+inline constexpr HeaderField kCommentsField{5, 1};
+inline constexpr HeaderField kFigureCountField{6, 2};
+inline constexpr HeaderField kLandscapeCountField{8, 2};
+
+// Positions of the records, from 1.
+constexpr int32_t figureRecordPosition(int n) {
+    return 15 * n - 5;
+}
+constexpr int32_t landscapeRecordPosition(int n) {
+    return 45 * n + 265;
+}
+constexpr int32_t landscapePositionsPosition(int n) {
+    return 45 * n + 280;
+}
+
+// Reads a field's text as a number: blanks anywhere are ignored, blanks alone give 0, the
+// value is rounded to a whole number. A value that no 16-bit integer holds is an overflow
+// for the error trap.
+int16_t catalogueNumber(Trap& trap, std::string_view text);
+
+// The header as the installation keeps it: the 9 characters read when its screen opened.
+struct CatalogueHeader {
+    std::string text = std::string(kDefaultHeader);
+
+    std::string_view field(HeaderField f) const;
+    // Puts the digits of `value` over the start of the field and leaves the rest of it as it
+    // was ("1" over "  " gives "1 ", "10" replaces both).
+    void putCount(HeaderField f, int value);
+};
+
+// A count as the record loops may use it: 0 to 20 as it stands, anything else as 0, since a
+// count beyond the records would send reads and writes past the end of the file.
+int16_t usableCount(int16_t count);
+
+// One coordinate of a position part: its digits, left-aligned and blank-padded to three
+// characters (5 is "5  ", 126 is "126").
+std::string positionField(int value);
+
+class Catalogue {
+   public:
+    explicit Catalogue(Program& p);
+
+    // Byte access as file 1; a missing file is created empty, as every open does.
+    void open();
+    void close();
+    int32_t length();
+
+    // The default header and 1200 blanks: 1209 bytes, nothing installed.
+    void create();
+
+    CatalogueHeader readHeader();
+    void writeHeader(const CatalogueHeader& header);
+    // A header field's number as it stands, and a count field's number as usableCount
+    // gives it.
+    int16_t number(const CatalogueHeader& header, HeaderField f);
+    int16_t count(const CatalogueHeader& header, HeaderField f);
+
+    // A setting at its place in the header: sound and comments as "1" or "0", the game time
+    // as three blanks and then its digits (45 is stored "45 ").
+    void writeSound(int16_t sound);
+    void writeComments(int16_t comments);
+    void writeGameTime(int16_t seconds);
+
+    // A count read by itself from its two characters, as usableCount gives it.
+    int16_t readCount(HeaderField f);
+    // Two blanks, then the digits of the count ("9 " after ten).
+    void writeCount(HeaderField f, int value);
+
+    // Records n = 1..20. A record is written as given, cut or blank-padded to its length;
+    // the removal writes zero bytes over a record it vacates.
+    std::string figureName(int n);
+    void writeFigure(int n, std::string_view name);
+    std::string landscapeRecord(int n);  // name part and position part, 45 bytes
+    std::string landscapeName(int n);
+    std::string landscapePositions(int n);
+    void writeLandscapeRecord(int n, std::string_view record);
+    void writeLandscape(int n, std::string_view name, std::string_view positions);
+
+    // X and Y of target position j (0..4) in a position part: characters 6j + 1 to 6j + 3
+    // and 6j + 4 to 6j + 6.
+    int16_t positionX(std::string_view positions, int j);
+    int16_t positionY(std::string_view positions, int j);
+
+   private:
+    std::string read(int32_t position, int length);
+    void write(int32_t position, std::string_view text, int length);
+
+    FileService& files_;
+    Trap& trap_;
+};
+
+}  // namespace brazzel

@@ -27,6 +27,9 @@ struct Box {
     int x1, y1, x2, y2;  // inclusive corners
 };
 
+// Turns every black pixel of the box on the drawing page white, rows from the top and each
+// row from the left: what lies there afterwards is the mask of what lay there before.
+void maskRectangle(Program& p, Box box);
 void captureSprite(Program& p, Box box, std::span<int16_t> image, std::span<int16_t> mask);
 template <int Words>
 void captureSprite(Program& p, Box box, SpriteStore<Words>& store) {

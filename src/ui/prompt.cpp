@@ -1,0 +1,94 @@
+#include "ui/prompt.h"
+
+#include "platform/machine.h"
+#include "shell/program.h"
+#include "ui/text.h"
+
+namespace brazzel {
+
+namespace {
+
+constexpr int kBlockTop = 170;
+constexpr int kBlockWidth = 24, kBlockHeight = 25;
+constexpr int kBlockEdgeRight = 3, kBlockEdgeBottom = 2;
+constexpr int kBlockEdge = 12, kBlockBody = 4;
+constexpr float kBlockPause = 0.2f;
+
+constexpr int kFieldMain = 4, kFieldShade = 12;
+constexpr char kFieldDot = '.';
+// Field lengths above which letters, and then punctuation and the blank, are taken.
+constexpr int kLettersAbove = 3;
+constexpr int kPunctuationAbove = 8;
+constexpr std::string_view kPunctuation = "!,-.? ";
+
+// Seconds since `start` on the time-of-day clock, also when midnight has passed since.
+float secondsSince(Program& p, float start) {
+    float now = p.machine.clock();
+    if (now < start) now += static_cast<float>(kSecondsPerDay);
+    return now - start;
+}
+
+void progressBlock(Program& p, int x) {
+    // The block goes on the visible page even when a bitmap load left page 1 selected.
+    p.screen.setPages(0, 0);
+    p.screen.fillBox(x, kBlockTop, x + kBlockWidth - 1, kBlockTop + kBlockHeight - 1, kBlockEdge);
+    p.screen.fillBox(x, kBlockTop, x + kBlockWidth - 1 - kBlockEdgeRight,
+                     kBlockTop + kBlockHeight - 1 - kBlockEdgeBottom, kBlockBody);
+    float start = p.machine.clock();
+    while (secondsSince(p, start) < kBlockPause) {
+    }
+}
+
+void timedWait(Program& p, int seconds) {
+    while (!p.machine.readKey().empty()) {
+    }
+    float start = p.machine.clock();
+    for (;;) {
+        bool inTime = secondsSince(p, start) <= static_cast<float>(seconds);
+        if (!p.machine.readKey().empty() || !inTime) return;
+    }
+}
+
+void drawField(Program& p, const std::string& text, int length, int x, int y) {
+    std::string shown = text + std::string(static_cast<size_t>(length) - text.size(), kFieldDot);
+    drawText(p, shown, x, y, kFieldMain, kFieldShade);
+}
+
+void textField(Program& p, int length, int x, int y, std::string& text) {
+    drawText(p, std::string(static_cast<size_t>(length), kFieldDot), x, y, kFieldMain, kFieldShade);
+    for (;;) {
+        // An extended key arrives as a zero byte and then its scan code, and the scan code
+        // is taken like any typed character.
+        char c = upperCase(std::string(1, p.machine.waitKey()))[0];
+        auto byte = static_cast<uint8_t>(c);
+        if (length > kPunctuationAbove && kPunctuation.find(c) != std::string_view::npos) {
+            text += c;
+        } else if (byte == keys::kBackspace) {
+            if (!text.empty()) text.pop_back();
+        } else if (byte == keys::kEnter) {
+            if (!text.empty()) return;
+        } else if (byte == keys::kEscape) {
+            text.clear();
+            return;
+        } else if (c >= '0' && c <= '9') {
+            text += c;
+        } else if (c >= 'A' && c <= 'Z') {
+            if (length > kLettersAbove) text += c;
+        }
+        drawField(p, text, length, x, y);
+        if (static_cast<int>(text.size()) == length) return;
+    }
+}
+
+}  // namespace
+
+void promptField(Program& p, int mode, int a, int b, std::string& text) {
+    if (mode == 1)
+        progressBlock(p, a);
+    else if (mode == 2)
+        timedWait(p, a);
+    else if (mode >= 3)
+        textField(p, mode, a, b, text);
+}
+
+}  // namespace brazzel

@@ -1,0 +1,105 @@
+#include "ui/text.h"
+
+#include <string>
+
+#include "shell/program.h"
+
+namespace brazzel {
+
+namespace {
+
+// Where the font sheet lies once the bitmap loader has drawn it: glyph g at x = 6g + 5.
+constexpr int kSheetLeft = 5;
+constexpr int kSheetTop = 56;
+constexpr int kSheetPitch = 6;
+constexpr int kGlyphColumns = 5;
+constexpr int kGlyphRows = 6;
+constexpr int kGlyphCount = 41;
+constexpr int kNoGlyph = 41;
+
+// The three glyph values that mean something; every other value leaves the screen alone.
+constexpr int kBodyValue = 15;
+constexpr int kShadeValue = 7;
+constexpr int kBackgroundValue = 0;
+constexpr int kBackground = 8;
+
+constexpr char kSmallFontMark = '#';
+constexpr int kRightMargin = 635;
+
+struct Font {
+    int square;       // screen pixels per glyph pixel, each way
+    int advance;      // from one character to the next
+    int lineAdvance;  // down to the next line after a wrap
+};
+constexpr Font kBigFont{2, 12, 16};
+constexpr Font kSmallFont{1, 6, 6};
+
+constexpr char kPunctuation[] = ".,!?-";  // glyphs 36 to 40
+
+int glyphIndex(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= '0' && c <= '9') return c - '0' + 26;
+    for (int i = 0; kPunctuation[i] != '\0'; ++i)
+        if (c == static_cast<unsigned char>(kPunctuation[i])) return 36 + i;
+    return kNoGlyph;
+}
+
+}  // namespace
+
+void readGlyphTable(Program& p) {
+    for (int g = 0; g < kGlyphCount; ++g) {
+        int k = 0;
+        for (int y = kSheetTop; y < kSheetTop + kGlyphRows; ++y)
+            for (int x = kSheetPitch * g + kSheetLeft;
+                 x < kSheetPitch * g + kSheetLeft + kGlyphColumns; ++x)
+                p.glyphs[g][k++] = static_cast<int16_t>(p.screen.readPixel(x, y));
+    }
+}
+
+void drawText(Program& p, std::string_view text, int x, int y, int main, int shade) {
+    std::string copy(text);
+    for (char& c : copy)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+
+    Font font = kBigFont;
+    std::string_view rest = copy;
+    if (!rest.empty() && rest.front() == kSmallFontMark) {
+        font = kSmallFont;
+        rest.remove_prefix(1);
+    }
+
+    Raster& s = p.screen;
+    const int side = font.square;
+    const int startX = x;
+    for (char c : rest) {
+        int g = glyphIndex(static_cast<unsigned char>(c));
+        if (g == kNoGlyph) {
+            s.fillBox(x, y, x + kGlyphColumns * side - 1, y + kGlyphRows * side - 1, kBackground);
+        } else {
+            for (int r = 0; r < kGlyphRows; ++r) {
+                for (int col = 0; col < kGlyphColumns; ++col) {
+                    int v = p.glyphs[g][kGlyphColumns * r + col];
+                    int attribute;
+                    if (v == kBodyValue)
+                        attribute = main;
+                    else if (v == kShadeValue)
+                        attribute = shade;
+                    else if (v == kBackgroundValue)
+                        attribute = kBackground;
+                    else
+                        continue;  // transparent
+                    int left = x + side * col, top = y + side * r;
+                    s.fillBox(left, top, left + side - 1, top + side - 1, attribute);
+                }
+            }
+        }
+        x += font.advance;
+        // Never split a character between lines: wrap as soon as the next one could not fit.
+        if (x > kRightMargin - font.advance) {
+            y += font.lineAdvance;
+            x = startX;
+        }
+    }
+}
+
+}  // namespace brazzel

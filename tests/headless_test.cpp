@@ -87,6 +87,7 @@ TEST(Headless, TheClockIsTheTimeOfDayInTicksAndWrapsAtMidnight) {
 
 TEST(Headless, AnExhaustedScriptEndsTheRunWithStatusThree) {
     test::Harness h("wait 1\n");
+    test::copyGameFiles(h.dir);
     EXPECT_EQ(runGame(*h.machine), 3);
 }
 

@@ -48,6 +48,7 @@ struct SdlMachine::Impl {
     ~Impl();
 
     void openWindow(const SdlOptions& options);
+    void recreateTextures();
     void openAudio();
     void present();
     void presentIfDue();
@@ -67,6 +68,7 @@ struct SdlMachine::Impl {
     SDL_Texture* scaled = nullptr;  // the page enlarged by a whole factor, pixel for pixel
     int scaledFactor = 0;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(kPageWidth * kPageHeight);
+    std::vector<uint32_t> shown;  // what the window shows now; empty: draw it again
 
     const Clock::time_point start = Clock::now();
     const double startOfDay = secondsSinceLocalMidnight();
@@ -123,13 +125,22 @@ void SdlMachine::Impl::openWindow(const SdlOptions& options) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) sdlFailure("cannot draw into the window");
+    recreateTextures();
+
+    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer and crosshairs
+    SDL_StartTextInput();
+}
+
+void SdlMachine::Impl::recreateTextures() {
+    if (scaled) SDL_DestroyTexture(scaled);
+    if (page) SDL_DestroyTexture(page);
+    scaled = nullptr;
+    scaledFactor = 0;
+    shown.clear();
     page = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                              kPageWidth, kPageHeight);
     if (!page) sdlFailure("cannot make the page texture");
     SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
-
-    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer and crosshairs
-    SDL_StartTextInput();
 }
 
 void SdlMachine::Impl::openAudio() {
@@ -186,6 +197,10 @@ void SdlMachine::Impl::goSilent(int64_t position) {
 void SdlMachine::Impl::present() {
     lastPresent = Clock::now();
     machine.screen().render(pixels);
+    // The game polls far more often than it draws: a frame like the last one is not sent again,
+    // which keeps an idle menu from costing a core where the scaling is done in software.
+    if (pixels == shown) return;
+    shown = pixels;
     SDL_UpdateTexture(page, nullptr, pixels.data(), kPageWidth * sizeof(uint32_t));
 
     int outW = 0, outH = 0;
@@ -247,7 +262,17 @@ void SdlMachine::Impl::pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 // A resized or uncovered window is drawn again at the next chance.
-                lastPresent = start - std::chrono::hours(1);
+                if (event.window.event != SDL_WINDOWEVENT_ENTER &&
+                    event.window.event != SDL_WINDOWEVENT_LEAVE) {
+                    shown.clear();
+                    lastPresent = start - std::chrono::hours(1);
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                shown.clear();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                recreateTextures();
                 break;
             default:
                 break;

@@ -129,6 +129,22 @@ void Raster::plot(int x, int y, int attribute) {
     pen_ = {x, y, c};
 }
 
+void Raster::plotRow(int x, int y, std::span<const uint8_t> attributes) {
+    if (attributes.empty()) return;
+    const int64_t n = static_cast<int64_t>(attributes.size());
+    const int64_t ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
+    const int64_t row = y + oy;
+    if (row >= clip_.y1 && row <= clip_.y2) {
+        const int64_t left = x + ox;
+        const int64_t first = std::max<int64_t>(left, clip_.x1);
+        const int64_t last = std::min<int64_t>(left + n - 1, clip_.x2);
+        uint8_t* out = pages_[drawing_].data() + row * kPageWidth;
+        for (int64_t px = first; px <= last; ++px)
+            out[px] = std::min<uint8_t>(attributes[static_cast<size_t>(px - left)], 15);
+    }
+    pen_ = {static_cast<int>(x + n - 1), y, std::min<int>(attributes.back(), 15)};
+}
+
 int Raster::readPixel(int x, int y) const {
     if (viewportRelative_) {
         x += clip_.x1;

@@ -59,6 +59,8 @@ public:
     void outlineBox(float x1, float y1, float x2, float y2, int attribute);
     void plot(int x, int y);  // in the text foreground attribute
     void plot(int x, int y, int attribute);
+    // attributes[i] at (x + i, y), exactly as that many plot calls would leave the page and pen.
+    void plotRow(int x, int y, std::span<const uint8_t> attributes);
     int readPixel(int x, int y) const;  // -1 outside the clip rectangle
     void circle(float cx, float cy, float radius, int attribute);
     void draw(std::string_view commands);

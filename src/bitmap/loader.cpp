@@ -1,0 +1,123 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+#include "bitmap/warning.h"
+#include "shell/program.h"
+
+namespace brazzel {
+
+namespace {
+
+// Our own file number, so that a file the caller holds open (the catalogue is file 1 during
+// a round's set-up) is left alone.
+constexpr int kBitmapFile = 7;
+
+constexpr int kHeaderBytes = 54;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kPlanes = 1;
+constexpr int kBitsPerPixel = 4;
+constexpr int kNoCompression = 0;
+constexpr int kMaxWidth = 630;
+constexpr int kMaxHeight = 290;
+
+// The picture's top-left pixel on page 1; 630 x 290 fills the playfield to (634, 345).
+constexpr int kLeft = 5;
+constexpr int kTop = 56;
+constexpr int kPicturePage = 1;
+constexpr int kViewPage = 0;
+
+// The codes of the warning screen for a file it cannot use, in the order of the checks.
+enum LoadCode : WarningCode {
+    kEmpty = 1,
+    kNoSignature = 2,
+    kWrongHeaderSize = 3,
+    kTooManyPlanes = 4,
+    kNotFourBit = 5,
+    kCompressed = 6,
+    kTooWide = 7,
+    kTooHigh = 8,
+};
+
+int32_t int32At(const std::string& b, int at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return static_cast<int32_t>(v);
+}
+
+int16_t int16At(const std::string& b, int at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+struct Header {
+    std::string signature;
+    int32_t offset, headerSize, width, height;
+    int16_t planes, bitsPerPixel;
+    int32_t compression;
+};
+
+Header parseHeader(const std::string& b) {
+    return {b.substr(0, 2), int32At(b, 10), int32At(b, 14), int32At(b, 18),
+            int32At(b, 22), int16At(b, 26), int16At(b, 28), int32At(b, 30)};
+}
+
+// The first failing check decides; 0 when the file can be drawn.
+WarningCode check(const Header& h) {
+    if (h.signature != "BM") return kNoSignature;
+    if (h.headerSize != kInfoHeaderSize) return kWrongHeaderSize;
+    if (h.planes != kPlanes) return kTooManyPlanes;
+    if (h.bitsPerPixel != kBitsPerPixel) return kNotFourBit;
+    if (h.compression != kNoCompression) return kCompressed;
+    if (h.width > kMaxWidth) return kTooWide;
+    if (h.height > kMaxHeight) return kTooHigh;
+    return 0;
+}
+
+// Two pixels a byte, each row padded to whole groups of 4 bytes (w rounded up to 8, halved).
+int rowBytes(int width) {
+    return (((width - 1) | 7) + 1) / 2;
+}
+
+// Rows are stored bottom-up; every pixel is drawn, attribute 0 included.
+void drawRows(Program& p, const Header& h) {
+    const int stride = rowBytes(h.width);
+    std::string data(static_cast<size_t>(stride) * static_cast<size_t>(h.height), '\0');
+    p.files.readOn(kBitmapFile, data);  // bytes beyond the end of the file read as zero
+    std::vector<uint8_t> row(static_cast<size_t>(h.width));
+    for (int i = 0; i < h.height; ++i) {
+        const char* bytes = data.data() + static_cast<size_t>(i) * static_cast<size_t>(stride);
+        for (int c = 0; c < h.width; ++c) {
+            auto byte = static_cast<uint8_t>(bytes[c / 2]);
+            row[static_cast<size_t>(c)] = c % 2 == 0 ? byte >> 4 : byte & 0x0F;
+        }
+        p.screen.plotRow(kLeft, kTop + h.height - 1 - i, row);
+    }
+}
+
+}  // namespace
+
+void loadBitmap(Program& p, std::string_view fileName) {
+    p.screen.setPages(kPicturePage, kViewPage);
+    p.files.open(fileName, kBitmapFile, Access::Byte);
+    if (p.files.length(kBitmapFile) == 0) {
+        showWarning(p, fileName, kEmpty);
+        return;
+    }
+    std::string bytes(kHeaderBytes, '\0');
+    p.files.readAt(kBitmapFile, 1, bytes);
+    const Header h = parseHeader(bytes);
+    if (WarningCode code = check(h)) {
+        showWarning(p, fileName, code);
+        return;
+    }
+    // File positions count from 1; the one past the largest offset does not fit them.
+    while (h.offset == std::numeric_limits<int32_t>::max()) p.machine.trap().raise("Overflow");
+    p.files.seek(kBitmapFile, h.offset + 1);
+    // A width or height of 0 or less (a top-down picture) passes the checks and draws nothing.
+    if (h.width > 0 && h.height > 0) drawRows(p, h);
+    p.files.close(kBitmapFile);
+}
+
+}  // namespace brazzel

@@ -1,0 +1,190 @@
+#include "bitmap/warning.h"
+
+#include <array>
+#include <string>
+
+#include "shell/program.h"
+#include "shell/screens.h"
+#include "ui/text.h"
+
+namespace brazzel {
+
+namespace {
+
+// The names that the callers pass; compared exactly, in lower case.
+constexpr std::string_view kFontSheet = "schrift1.bmp";
+constexpr std::string_view kHelpFile = "brazzel.hlp";
+constexpr std::string_view kFaultyHelpFile = "brazzel";
+constexpr std::string_view kCrosshairSheet = "visiere.bmp";
+
+// Without the font nothing can be drawn in graphics mode, so this one speaks in text mode.
+struct TextLine {
+    int row, column;
+    std::string_view text;
+};
+constexpr int kTextForeground = 4, kTextBackground = 8;
+constexpr std::array<TextLine, 5> kFontSheetMessage{{
+    {10, 30, "!! ACHTUNG !!"},
+    {12, 20, "DIE DATEI SCHRIFT1.BMP FEHLT"},
+    {13, 20, "OHNE DIESE DATEI K\x99NNEN SIE"},  // code page 437 "Ö"
+    {14, 20, "BRAZZEL NICHT SPIELEN"},
+    {16, 20, "DAS SPIEL WIRD ABGEBROCHEN !"},
+}};
+
+constexpr Box kMessageArea{4, 4, 635, 345};  // the frame lines outside it stay from the copy
+constexpr int kBackground = 8;
+
+struct Colours {
+    int main, shade;
+};
+struct Line {
+    std::string_view text;
+    int x, y;
+    Colours colours;
+};
+constexpr Colours kMessageColours{1, 3};
+constexpr Line kTitle{"!!  ACHTUNG  !!", 120, 10, kMessageColours};
+
+constexpr std::array<Line, 3> kHelpFileMissing{{
+    {"BRAZZEL KANN DIE HILFEDATEI", 157, 50, kMessageColours},
+    {"BRAZZEL.HLP", 253, 80, {12, 14}},
+    {"NICHT FINDEN !", 235, 110, kMessageColours},
+}};
+constexpr std::array<Line, 2> kHelpFileFaulty{{
+    {"DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50, kMessageColours},
+    {"PROGRAMM WIRD FORTGESETZT", 169, 80, kMessageColours},
+}};
+constexpr std::array<Line, 2> kCrosshairSheetMissing{{
+    {"BRAZZEL KANN DIE DATEI VISIERE.BMP NICHT FINDEN", 37, 50, kMessageColours},
+    {"PROGRAMM WIRD MIT ERSATZVISIEREN FORTGESETZT", 55, 80, kMessageColours},
+}};
+// The system check captures the pointer and the crosshairs from here as substitutes.
+constexpr Box kSubstituteCrosshairs{5, 56, 178, 70};
+constexpr int kSubstituteColour = 4;
+
+constexpr int kFileNameX = 50, kFileNameY = 30;
+constexpr Colours kFileNameColours{4, 2};
+constexpr int kCodeMessageX = 10, kCodeMessageY = 50;
+constexpr WarningCode kNothingInstalled = 11;  // sent without a file name
+constexpr WarningCode kFileMissing = 1;
+constexpr WarningCode kLastBitmapCode = 8;
+constexpr std::array<std::string_view, 12> kCodeMessages{{
+    "",
+    "BRAZZEL KANN DIESE DATEI NICHT FINDEN !",
+    "DIESE DATEI IST KEINE BITMAP-GRAFIK !",
+    "DIESE DATEI WURDE NICHT IM WINDOWS-BITMAP GESPEICHERT !",
+    "DIESE DATEI HAT ZU VIELE BILDEBENEN !",
+    "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !",
+    "BRAZZEL KANN KEINE KOMPRIMIERTEN GRAFIKEN VERARBEITEN !",
+    "DIESE GRAFIK IST ZU BREIT !",
+    "DIESE GRAFIK IST ZU HOCH !",
+    "ES SIND KEINE FIGUREN INSTALLIERT",
+    "ES SIND KEINE LANDSCHAFTEN INSTALLIERT",
+    "ES SIND WEDER LANDSCHAFTEN NOCH FIGUREN INSTALLIERT",
+}};
+constexpr Line kHint{"INFORMATIONEN SIEHE HILFE", 10, 90, {1, 11}};
+// The key letters stand out at the start of their words.
+constexpr Colours kKeyLetter{1, 15}, kKeyWord{3, 12};
+constexpr std::array<Line, 4> kChoice{{
+    {"S", 10, 110, kKeyLetter},
+    {"PIEL BEENDEN", 22, 110, kKeyWord},
+    {"N", 10, 130, kKeyLetter},
+    {"EUSTART", 22, 130, kKeyWord},
+}};
+
+void draw(Program& p, const Line& line) {
+    drawText(p, line.text, line.x, line.y, line.colours.main, line.colours.shade);
+}
+
+template <size_t N>
+void draw(Program& p, const std::array<Line, N>& lines) {
+    for (const Line& line : lines) draw(p, line);
+}
+
+// The files deleted here are the empty ones that a failed open left behind; one that is
+// not there is nothing to report.
+void deleteIfPresent(Program& p, std::string_view name) {
+    if (!p.files.find(name).empty()) p.files.remove(name);
+}
+
+[[noreturn]] void fontSheetMissing(Program& p) {
+    Raster& s = p.screen;
+    s.setTextMode();
+    s.setPages(0, 0);
+    s.setTextColour(kTextForeground, kTextBackground);
+    for (const TextLine& line : kFontSheetMessage) {
+        s.locate(line.row, line.column);
+        s.writeLine(line.text);
+    }
+    // At once and without a key; the message stays on the text screen.
+    throw ProgramEnd{0};
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+[[noreturn]] void endOrRestart(Program& p) {
+    draw(p, kChoice);
+    for (;;) {
+        std::string key = upperCase(p.machine.awaitKey());
+        if (key == "S") showFarewell(p);
+        if (key == "N") throw Restart{};
+    }
+}
+
+void generalCase(Program& p, std::string_view fileName, WarningCode code) {
+    if (code != kNothingInstalled)
+        drawText(p, fileName, kFileNameX, kFileNameY, kFileNameColours.main,
+                 kFileNameColours.shade);
+    std::string_view message =
+        code >= 0 && code < static_cast<int>(kCodeMessages.size()) ? kCodeMessages[code] : "";
+    drawText(p, message, kCodeMessageX, kCodeMessageY, kMessageColours.main, kMessageColours.shade);
+    if (code == kFileMissing) deleteIfPresent(p, fileName);
+    draw(p, kHint);
+    if (code >= kFileMissing && code <= kLastBitmapCode) endOrRestart(p);
+    p.machine.awaitKey();
+    p.screen.setPages(0, 0);
+}
+
+}  // namespace
+
+void showWarning(Program& p, std::string_view fileName, WarningCode code) {
+    Raster& s = p.screen;
+    if (p.settings.sound == 1) {
+        p.machine.beep();
+        p.machine.beep();
+    }
+    p.files.closeAll();
+    if (fileName == kFontSheet) fontSheetMissing(p);
+
+    // The message goes over a copy of the screen, so the screen underneath survives.
+    s.copyPage(0, 1);
+    s.setPages(1, 1);
+    s.fillBox(kMessageArea.x1, kMessageArea.y1, kMessageArea.x2, kMessageArea.y2, kBackground);
+    draw(p, kTitle);
+
+    if (fileName == kHelpFile) {
+        deleteIfPresent(p, kHelpFile);
+        draw(p, kHelpFileMissing);
+        p.machine.awaitKey();
+        s.setPages(0, 0);
+    } else if (fileName == kFaultyHelpFile) {
+        draw(p, kHelpFileFaulty);
+        p.machine.awaitKey();
+        s.setPages(0, 0);
+    } else if (fileName == kCrosshairSheet) {
+        if (code == kFileMissing) deleteIfPresent(p, kCrosshairSheet);
+        draw(p, kCrosshairSheetMissing);
+        p.machine.awaitKey();
+        s.setPages(1, 0);
+        s.fillBox(kSubstituteCrosshairs.x1, kSubstituteCrosshairs.y1, kSubstituteCrosshairs.x2,
+                  kSubstituteCrosshairs.y2, kSubstituteColour);
+    } else {
+        generalCase(p, fileName, code);
+    }
+}
+
+}  // namespace brazzel

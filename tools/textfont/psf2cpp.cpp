@@ -313,10 +313,12 @@ void report(const std::array<Cell, 256>& cells) {
     int nSimilar = 0, nBlank = 0;
     for (int code = 1; code < 256; ++code) {
         if (cells[code].source == Source::Substitute) {
-            similar += " " + hex(code, 2);
+            similar += ' ';
+            similar += hex(code, 2);
             ++nSimilar;
         } else if (cells[code].source == Source::Blank) {
-            blank += " " + hex(code, 2);
+            blank += ' ';
+            blank += hex(code, 2);
             ++nBlank;
         }
     }

@@ -1,11 +1,113 @@
+#include <string>
+
+#include "shell/credits.h"
 #include "shell/program.h"
 #include "shell/screens.h"
+#include "ui/effects.h"
+#include "ui/mouse.h"
+#include "ui/sprites.h"
+#include "ui/text.h"
 
 namespace brazzel {
 
+namespace {
+
+constexpr int kBackground = 8;
+constexpr char kOuterFrame[] = "BM3,346 C7 U343 R633 C15 D343 L633 ";
+// Each button's frame is drawn from its bottom-left corner (20, 50k + 10); the inside is
+// left as it is.
+constexpr int kButtonLeft = 20;
+constexpr int buttonBottom(int k) {
+    return 50 * k + 10;
+}
+constexpr char kButtonFrame[] = "C15 U40 R110 C7 D40 L 109";
+constexpr int kButtons = 6;
+
+struct Label {
+    const char* text;
+    int x, y;
+};
+constexpr Label kLabels[kButtons] = {
+    {"SPIEL", 45, 34}, {"HILFE", 45, 84},    {"OPTIONEN", 27, 134},
+    {"INFO", 51, 184}, {"HISCORE", 33, 234}, {"ENDE", 51, 284},
+};
+constexpr int kLabelMain = 4, kLabelShade = 12;
+
+constexpr int kLogoX = 274, kLogoY = 113;
+constexpr int kCreditX = 445, kCreditY = 339, kCreditMain = 11, kCreditShade = 14;
+constexpr char kSmallFont = '#';
+
+// The pointer's top-left corner chooses, not the frames: x from 11 to 120 and, for button
+// k, y from 50k - 37 to 50k + 2.
+constexpr int kZoneLeft = 11, kZoneRight = 120;
+constexpr int zoneTop(int k) {
+    return 50 * k - 37;
+}
+constexpr int zoneBottom(int k) {
+    return 50 * k + 2;
+}
+
+constexpr int kPointerWidth = 19, kPointerHeight = 15;
+constexpr int16_t kPositionAndButtons = 3;
+constexpr int16_t kMenuClamp = 0;
+constexpr int16_t kMissEffect = 1;
+
+void drawMenu(Program& p) {
+    Raster& s = p.screen;
+    s.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, kBackground);
+    s.draw(kOuterFrame);
+    for (int k = 1; k <= kButtons; ++k) {
+        s.plot(kButtonLeft, buttonBottom(k));  // puts the pen there
+        s.draw(kButtonFrame);
+    }
+    drawSprite(p, kLogoX, kLogoY, p.logo);
+    for (const Label& label : kLabels)
+        drawText(p, label.text, label.x, label.y, kLabelMain, kLabelShade);
+    drawText(p, kSmallFont + std::string(kCreditLine), kCreditX, kCreditY, kCreditMain,
+             kCreditShade);
+}
+
+void dropKeys(Program& p) {
+    while (!p.machine.readKey().empty()) {
+    }
+}
+
+void drawPointer(Program& p) {
+    Point at = p.pointer;
+    saveBackground(p, {at.x, at.y, at.x + kPointerWidth - 1, at.y + kPointerHeight - 1},
+                   p.pointerBackground);
+    drawSprite(p, at.x, at.y, p.pointerSprite);
+}
+
+// The button whose zone holds the pointer, or 0.
+int buttonAt(Point at) {
+    if (at.x < kZoneLeft || at.x > kZoneRight) return 0;
+    for (int k = 1; k <= kButtons; ++k)
+        if (at.y >= zoneTop(k) && at.y <= zoneBottom(k)) return k;
+    return 0;
+}
+
+}  // namespace
+
 int mainMenu(Program& p) {
-    std::string key = p.machine.awaitKey();
-    return key == "4" ? 4 : 6;
+    drawMenu(p);
+    dropKeys(p);
+    pollMouse(p, kPositionAndButtons, kMenuClamp);
+    drawPointer(p);
+    for (;;) {
+        dropKeys(p);
+        Point old = p.pointer;
+        int chosen = 0;
+        if (pollMouse(p, kPositionAndButtons, kMenuClamp) != 0) {
+            chosen = buttonAt(p.pointer);
+            if (chosen == 0) playEffect(p, kMissEffect);
+        }
+        if (p.pointer.x != old.x || p.pointer.y != old.y) {
+            restoreBackground(p, old.x, old.y, p.pointerBackground);
+            drawPointer(p);
+        }
+        if (chosen != 0) return chosen;
+    }
 }
 
 }  // namespace brazzel

@@ -1,18 +1,161 @@
+#include "bitmap/bitmap.h"
+#include "bitmap/warning.h"
+#include "catalogue/catalogue.h"
 #include "shell/program.h"
 #include "shell/screens.h"
+#include "ui/prompt.h"
+#include "ui/sprites.h"
+#include "ui/text.h"
 
 namespace brazzel {
+
+namespace {
+
+constexpr int kBackground = 8;
+constexpr char kOuterFrame[] = "BM3,346 C7 U343 R633 C15 D343 L633 ";
+constexpr char kTitleFrame[] = "BM247,209 C15 U70 R144 C7 D70 L143";
+constexpr char kTitle[] = "SYSTEMCHECK";
+constexpr int kTitleX = 253, kTitleY = 147, kTitleMain = 4, kTitleShade = 12;
+constexpr int kFirstWaitSeconds = 1;
+// The four progress blocks stand side by side in the title box.
+constexpr int kBlockX[] = {271, 295, 319, 343};
+
+// Attribute -> colour value, in the order they are set; the other six keep the mode's.
+constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},   {7, 56},
+                               {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
+
+// Every sheet is drawn on page 1 with its top-left pixel at (5, 56).
+constexpr Box kLogo{5, 56, 254, 177};
+constexpr Box kPointer{5, 56, 23, 70};
+constexpr Box crosshair(int n) {
+    return {31 * n + 25, 56, 31 * n + 54, 80};
+}
+// The pointer and the five crosshairs lie side by side, so one pass masks them all.
+constexpr Box kPointerSheetArea{5, 56, 178, 80};
+constexpr Box alarmFrame(int f) {
+    return {18 * f + 5, 56, 18 * f + 20, 76};
+}
+
+constexpr char kFontSheet[] = "schrift1.bmp";
+constexpr char kLogoSheet[] = "schrift2.bmp";
+constexpr char kPointerSheet[] = "visiere.bmp";
+constexpr char kAlarmSheet[] = "alarm.bmp";
+
+constexpr char kHelpFile[] = "brazzel.hlp";
+constexpr char kHelpFaulty[] = "brazzel";  // the warning screen's name for a damaged help file
+constexpr int kHelpFileNumber = 1;
+constexpr int32_t kHelpLength = 14200;
+
+constexpr WarningCode kHelpWarning = 0;
+constexpr WarningCode kNoFigures = 9;
+constexpr WarningCode kNoLandscapes = 10;
+constexpr WarningCode kNothingInstalled = 11;
+
+// What a first start without a catalogue plays with.
+constexpr Settings kMissingCatalogueSettings{.sound = 1, .gameTime = 30, .comments = 1};
+
+void startScreen(Program& p) {
+    Raster& s = p.screen;
+    s.setPages(0, 0);
+    s.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, kBackground);
+    s.draw(kOuterFrame);
+}
+
+void title(Program& p) {
+    p.screen.setPages(0, 0);
+    p.screen.draw(kTitleFrame);
+    drawText(p, kTitle, kTitleX, kTitleY, kTitleMain, kTitleShade);
+}
+
+void progressBlock(Program& p, int index) {
+    std::string unused;
+    promptField(p, 1, kBlockX[index], 0, unused);
+}
+
+void captureLogo(Program& p) {
+    loadBitmap(p, kLogoSheet);
+    captureSprite(p, kLogo, p.logo);
+}
+
+void capturePointerAndCrosshairs(Program& p) {
+    // A sheet that cannot be read comes back as substitutes that the warning screen painted
+    // on page 1; they are captured all the same.
+    loadBitmap(p, kPointerSheet);
+    captureImage(p, kPointer, p.pointerSprite.image);
+    for (int n = 0; n < kWeapons; ++n) captureImage(p, crosshair(n), p.crosshairs[n].image);
+    maskRectangle(p, kPointerSheetArea);
+    captureImage(p, kPointer, p.pointerSprite.mask);
+    for (int n = 0; n < kWeapons; ++n) captureImage(p, crosshair(n), p.crosshairs[n].mask);
+}
+
+void captureAlarm(Program& p) {
+    loadBitmap(p, kAlarmSheet);
+    for (int f = 0; f < static_cast<int>(p.alarmFrames.size()); ++f)
+        captureImage(p, alarmFrame(f), p.alarmFrames[f]);
+}
+
+void checkHelpFile(Program& p) {
+    p.files.open(kHelpFile, kHelpFileNumber, Access::Record);
+    int32_t length = p.files.length(kHelpFileNumber);
+    if (length == 0)
+        showWarning(p, kHelpFile, kHelpWarning);
+    else if (length != kHelpLength)
+        showWarning(p, kHelpFaulty, kHelpWarning);
+    p.files.closeAll();
+}
+
+void readSettings(Program& p) {
+    Catalogue catalogue(p);
+    catalogue.open();
+    int32_t length = catalogue.length();
+    if (length == 0) {
+        // The open made an empty file; the options menu creates the real one on first use.
+        p.files.closeAll();
+        p.files.remove(kCatalogueName);
+        showWarning(p, "", kNothingInstalled);
+        p.settings = kMissingCatalogueSettings;
+    } else if (length == kCatalogueLength) {
+        CatalogueHeader header = catalogue.readHeader();
+        p.settings.sound = catalogue.number(header, kSoundField);
+        p.settings.gameTime = catalogue.number(header, kGameTimeField);
+        p.settings.comments = catalogue.number(header, kCommentsField);
+        int figures = catalogue.number(header, kFigureCountField);
+        int landscapes = catalogue.number(header, kLandscapeCountField);
+        if (figures <= 0 && landscapes <= 0) {
+            showWarning(p, "", kNothingInstalled);
+        } else {
+            if (figures <= 0) showWarning(p, "", kNoFigures);
+            if (landscapes <= 0) showWarning(p, "", kNoLandscapes);
+        }
+    }
+    // Any other length: the settings stay as the program started, and nobody is told.
+    catalogue.close();
+}
+
+}  // namespace
 
 void systemCheck(Program& p) {
     Raster& s = p.screen;
     s.setMode();
-    // Attribute -> colour value, in the order the palette is set.
-    static constexpr int kPalette[][2] = {{1, 4},  {3, 6},   {4, 1},  {6, 3},  {7, 56},
-                                          {8, 7},  {14, 11}, {12, 9}, {11, 54}, {9, 36}};
     for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
-    s.setPages(0, 0);
-    s.fillBox(0, 0, 639, 349, 8);
-    s.draw("BM3,346 C7 U343 R633 C15 D343 L633 ");
+    startScreen(p);
+
+    loadBitmap(p, kFontSheet);
+    readGlyphTable(p);
+    title(p);
+    std::string unused;
+    promptField(p, 2, kFirstWaitSeconds, 0, unused);
+    progressBlock(p, 0);
+
+    captureLogo(p);
+    progressBlock(p, 1);
+    capturePointerAndCrosshairs(p);
+    progressBlock(p, 2);
+    captureAlarm(p);
+
+    checkHelpFile(p);
+    readSettings(p);
+    progressBlock(p, 3);
 }
 
 }  // namespace brazzel

@@ -238,19 +238,18 @@ TEST_F(Loader, MissingBytesDrawAsAttribute0) {
     EXPECT_TRUE(pictureIs(3, 2, std::vector<uint8_t>(6, 0)));
 }
 
-// A file position before the file's start is a run-time error of the seek, for the error
-// trap; "3" there ends the program.
-TEST(LoaderTrap, AnOffsetBeforeTheFileGoesToTheErrorTrap) {
+// An offset before the start of the file reads no pixel bytes, like one past its end: the
+// picture is drawn in attribute 0 and the game goes on.
+TEST_F(Loader, AnOffsetOutsideTheFileDrawsZeros) {
     for (int32_t offset :
          {-1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
         SCOPED_TRACE(offset);
-        test::Harness h("wait 1\nkey 3");
-        Program& p = h.program();
         std::string b = bmp16(3, 2, pattern(3, 2));
         put32(b, 10, offset);
         h.dir.write("minus.bmp", b);
-        EXPECT_THROW(loadBitmap(p, "minus.bmp"), ProgramEnd);
-        EXPECT_GE(h.machine->elapsed(), 1.0);  // the trap waited for its key
+        h.p->screen.fillBox(5, 56, 7, 57, 9);
+        EXPECT_FALSE(load("minus.bmp"));
+        EXPECT_TRUE(pictureIs(3, 2, std::vector<uint8_t>(6, 0)));
     }
 }
 

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,10 +80,12 @@ int rowBytes(int width) {
 }
 
 // Rows are stored bottom-up; every pixel is drawn, attribute 0 included.
-void drawRows(Program& p, const Header& h) {
+void drawRows(Program& p, const Header& h, bool offsetInFile) {
     const int stride = rowBytes(h.width);
     std::string data(static_cast<size_t>(stride) * static_cast<size_t>(h.height), '\0');
-    p.files.readOn(kBitmapFile, data);  // bytes beyond the end of the file read as zero
+    // Bytes beyond the end of the file read as zero, and so do all of them when the offset
+    // points outside the file.
+    if (offsetInFile) p.files.readOn(kBitmapFile, data);
     std::vector<uint8_t> row(static_cast<size_t>(h.width));
     for (int i = 0; i < h.height; ++i) {
         const char* bytes = data.data() + static_cast<size_t>(i) * static_cast<size_t>(stride);
@@ -112,11 +113,12 @@ void loadBitmap(Program& p, std::string_view fileName) {
         showWarning(p, fileName, code);
         return;
     }
-    // File positions count from 1; the one past the largest offset does not fit them.
-    while (h.offset == std::numeric_limits<int32_t>::max()) p.machine.trap().raise("Overflow");
-    p.files.seek(kBitmapFile, h.offset + 1);
+    // An offset before the start of the file is no reason to stop the game with a run-time
+    // error: like one past its end, it leaves no pixel bytes to read.
+    const bool offsetInFile = h.offset >= 0 && h.offset < p.files.length(kBitmapFile);
+    if (offsetInFile) p.files.seek(kBitmapFile, h.offset + 1);
     // A width or height of 0 or less (a top-down picture) passes the checks and draws nothing.
-    if (h.width > 0 && h.height > 0) drawRows(p, h);
+    if (h.width > 0 && h.height > 0) drawRows(p, h, offsetInFile);
     p.files.close(kBitmapFile);
 }
 

@@ -178,7 +178,7 @@ TEST(StagedFiles, FontGlyphsUseOnlyTheRenderersValuesAndAreAllDifferent) {
     const auto p = stagedPicture("schrift1.bmp");
     ASSERT_TRUE(p);
     const char* names = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-";
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen;  // the cells' bytes
     for (int g = 0; g < 41; ++g) {
         const std::vector<uint8_t> glyph = cell(*p, 6 * g, 0, 5, 6);
         bool body = false;
@@ -187,7 +187,7 @@ TEST(StagedFiles, FontGlyphsUseOnlyTheRenderersValuesAndAreAllDifferent) {
             body = body || v == 15;
         }
         EXPECT_TRUE(body) << "glyph " << names[g] << " is empty";
-        EXPECT_TRUE(seen.insert(glyph).second) << "glyph " << names[g] << " repeats another";
+        EXPECT_TRUE(seen.insert(std::string(glyph.begin(), glyph.end())).second) << "glyph " << names[g] << " repeats another";
     }
 }
 
@@ -207,11 +207,12 @@ TEST(StagedFiles, PointerAndCrosshairsShowTheirHotSpotsAndDiffer) {
     const auto p = stagedPicture("visiere.bmp");
     ASSERT_TRUE(p);
     EXPECT_NE(p->at(0, 0), 0) << "the pointer's tip is its click point";
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen;  // the cells' bytes
     for (int k = 0; k < 5; ++k) {
         const int left = 31 * k + 20;
         EXPECT_NE(p->at(left + 15, 12), 0) << "crosshair " << k << " hides its hot spot";
-        EXPECT_TRUE(seen.insert(cell(*p, left, 0, 30, 25)).second) << "crosshair " << k;
+        const std::vector<uint8_t> c = cell(*p, left, 0, 30, 25);
+        EXPECT_TRUE(seen.insert(std::string(c.begin(), c.end())).second) << "crosshair " << k;
     }
 }
 

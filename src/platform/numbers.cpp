@@ -9,7 +9,7 @@
 namespace brazzel {
 
 std::string numberToText(float value) {
-    std::string sign = value < 0 ? "-" : " ";
+    char sign = value < 0 ? '-' : ' ';
     double v = std::fabs(static_cast<double>(value));
     if (v == 0) return " 0";
     // The fewest significant digits (at most 7, a single's precision) that give the value back.
@@ -28,21 +28,25 @@ std::string numberToText(float value) {
         if (c != '.') mantissa += c;
     while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
     int n = static_cast<int>(mantissa.size());
+    // Built by appending only: GCC 12 warns (wrongly) about the temporaries of operator+.
     std::string out;
     if (exponent >= 7 || exponent < -8) {
-        out = mantissa.substr(0, 1);
-        if (n > 1) out += "." + mantissa.substr(1);
+        out.append(mantissa, 0, 1);
+        if (n > 1) out.append(".").append(mantissa, 1);
         char exp[16];
         std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += exp;
+        out.append(exp);
     } else if (exponent < 0) {
-        out = "." + std::string(-exponent - 1, '0') + mantissa;
+        out.append(".").append(static_cast<size_t>(-exponent - 1), '0').append(mantissa);
     } else if (exponent + 1 >= n) {
-        out = mantissa + std::string(exponent + 1 - n, '0');
+        out.append(mantissa).append(static_cast<size_t>(exponent + 1 - n), '0');
     } else {
-        out = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+        out.append(mantissa, 0, static_cast<size_t>(exponent + 1))
+            .append(".")
+            .append(mantissa, static_cast<size_t>(exponent + 1));
     }
-    return sign + out;
+    out.insert(out.begin(), sign);
+    return out;
 }
 
 std::string decimal(long value) { return std::to_string(value); }

@@ -100,8 +100,8 @@ TEST_F(CatalogueTest, SettingsAreWrittenAtTheirPlacesAndNothingElseChanges) {
         {"game time 999", [](Catalogue& c) { c.writeGameTime(999); }, "199917 3 "},
         {"game time 120", [](Catalogue& c) { c.writeGameTime(120); }, "112017 3 "},
         // Only a catalogue of other text can bring a four-digit time into memory; written
-        // back, its last digit lands on the comments byte.
-        {"game time 1000", [](Catalogue& c) { c.writeGameTime(1000); }, "110007 3 "},
+        // back it stays inside its field, and the comments byte behind it is kept.
+        {"game time 1000", [](Catalogue& c) { c.writeGameTime(1000); }, "199917 3 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -8,6 +9,9 @@
 namespace brazzel {
 
 namespace {
+
+// The largest game time the three-character field holds.
+constexpr int16_t kMaxGameTime = 999;
 
 constexpr int32_t kFirstRecordPosition = kHeaderLength + 1;
 constexpr int kRecordBytes =
@@ -109,7 +113,10 @@ void Catalogue::writeComments(int16_t comments) {
 void Catalogue::writeGameTime(int16_t seconds) {
     files_.writeAt(kCatalogueFile, kGameTimeField.position,
                    std::string(static_cast<size_t>(kGameTimeField.length), ' '));
-    files_.writeAt(kCatalogueFile, kGameTimeField.position, decimal(seconds));
+    // Only a hand-edited catalogue brings a time of four digits into memory; written back
+    // whole, its last digit would land on the comments byte. The field holds 999 at most.
+    files_.writeAt(kCatalogueFile, kGameTimeField.position,
+                   decimal(std::min<int16_t>(seconds, kMaxGameTime)));
 }
 
 int16_t Catalogue::readCount(HeaderField f) {

@@ -187,7 +187,8 @@ TEST(StagedFiles, FontGlyphsUseOnlyTheRenderersValuesAndAreAllDifferent) {
             body = body || v == 15;
         }
         EXPECT_TRUE(body) << "glyph " << names[g] << " is empty";
-        EXPECT_TRUE(seen.insert(std::string(glyph.begin(), glyph.end())).second) << "glyph " << names[g] << " repeats another";
+        EXPECT_TRUE(seen.insert(std::string(glyph.begin(), glyph.end())).second)
+            << "glyph " << names[g] << " repeats another";
     }
 }
 

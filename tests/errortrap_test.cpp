@@ -25,7 +25,7 @@ bool trapBoxShown(const Raster& s, int page = 0) {
 }
 
 class ErrorTrapTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         Program& p = h.program();
         p.screen.fillBox(0, 0, 639, 349, 8);
@@ -65,7 +65,8 @@ TEST(ErrorTrap, TwoRestartsAndTheBoxOnTheHiddenPage) {
     p.screen.fillBox(0, 0, 639, 349, 8);
     p.screen.setPages(1, 0);  // as during a bitmap load
     bool hidden = false;
-    h.machine->at(0.5, [&] { hidden = trapBoxShown(p.screen, 1) && p.screen.pixel(0, 112, 126) == 8; });
+    h.machine->at(0.5,
+                  [&] { hidden = trapBoxShown(p.screen, 1) && p.screen.pixel(0, 112, 126) == 8; });
     EXPECT_THROW(p.files.remove("missing.bmp"), Restart);
     EXPECT_TRUE(hidden);
     EXPECT_EQ(p.screen.drawingPage(), 1);

@@ -1,9 +1,10 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "harness.h"
-#include "platform/files.h"
 
 namespace brazzel {
 namespace {
@@ -13,7 +14,7 @@ struct Trapped {
 };
 
 class FilesTest : public ::testing::Test {
-protected:
+   protected:
     FilesTest() {
         trap.install([this](const std::string& what) {
             ++faults;
@@ -80,8 +81,8 @@ TEST_F(FilesTest, BytesBeyondTheEndReadAsZero) {
 }
 
 TEST_F(FilesTest, NamesOutsideTheDirectoryAreRefused) {
-    for (const char* name : {"../x.bmp", "a/b.bmp", "sub\\x.bmp", "..", "toolongname.bmp",
-                             "a.bmpx", "", "c:x.bmp", "a.b.c"}) {
+    for (const char* name : {"../x.bmp", "a/b.bmp", "sub\\x.bmp", "..", "toolongname.bmp", "a.bmpx",
+                             "", "c:x.bmp", "a.b.c"}) {
         faults = 0;
         EXPECT_THROW(files.open(name, 1, Access::Byte), Trapped) << name;
         EXPECT_EQ(faults, 1) << name;

@@ -13,7 +13,7 @@
 namespace brazzel::test {
 
 class TempDir {
-public:
+   public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
@@ -35,7 +35,7 @@ public:
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
-private:
+   private:
     std::filesystem::path path_;
 };
 
@@ -53,7 +53,7 @@ struct Harness {
             p->machine.trap().install([this](const std::string& what) { errorTrap(*p, what); });
             Raster& s = p->screen;
             s.setMode();
-            static constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},  {7, 56},
+            static constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},   {7, 56},
                                                   {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
             for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
         }

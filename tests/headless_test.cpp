@@ -45,9 +45,9 @@ TEST(Script, EveryCommandBecomesTimedEvents) {
 }
 
 TEST(Script, BadLinesAreRefusedWithTheirNumber) {
-    for (const char* bad : {"jump", "wait", "wait -1", "wait x", "key", "key NOPE", "move 1",
-                            "move 640 0", "move 0 350", "click a b", "press now", "shot",
-                            "shot ../x", "shot a/b"}) {
+    for (const char* bad :
+         {"jump", "wait", "wait -1", "wait x", "key", "key NOPE", "move 1", "move 640 0",
+          "move 0 350", "click a b", "press now", "shot", "shot ../x", "shot a/b"}) {
         try {
             parseScript(std::string("wait 1\n") + bad + "\n");
             ADD_FAILURE() << "accepted: " << bad;
@@ -107,21 +107,22 @@ TEST(Executable, AnswersHelpAndVersionAndRefusesNonsense) {
 TEST(Executable, TheSameScriptAndSeedGiveTheSamePicturesAndSound) {
     test::TempDir dir;
     test::copyGameFiles(dir);
-    dir.write("play.txt", "wait 2\nshot start\nkey a\nclick 300 200\nwait 1\nmove 50 60\n"
-                          "wait 0.5\nshot later\n");
+    dir.write("play.txt",
+              "wait 2\nshot start\nkey a\nclick 300 200\nwait 1\nmove 50 60\n"
+              "wait 0.5\nshot later\n");
     std::string outputs[2];
     for (int i = 0; i < 2; ++i) {
         std::string tag = std::to_string(i);
         std::filesystem::create_directory(dir.path() / ("run" + tag));
         test::copyGameFiles(dir);
-        std::string args = "--headless --script " + (dir.path() / "play.txt").string() +
-                           " --dir " + dir.path().string() + " --seed 7 --shots " +
+        std::string args = "--headless --script " + (dir.path() / "play.txt").string() + " --dir " +
+                           dir.path().string() + " --seed 7 --shots " +
                            (dir.path() / ("shots" + tag)).string() + " --wav " +
                            (dir.path() / ("run" + tag + ".wav")).string() + " >/dev/null 2>&1";
         EXPECT_EQ(run(args), 3);
         std::filesystem::remove(dir.path() / "brazzel.ini");
-        outputs[i] = dir.read("shots" + tag + "/start.png") + dir.read("shots" + tag + "/later.png") +
-                     dir.read("run" + tag + ".wav");
+        outputs[i] = dir.read("shots" + tag + "/start.png") +
+                     dir.read("shots" + tag + "/later.png") + dir.read("run" + tag + ".wav");
     }
     EXPECT_GT(outputs[0].size(), 1000u);
     EXPECT_EQ(outputs[0], outputs[1]);

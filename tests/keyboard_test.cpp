@@ -1,7 +1,8 @@
+#include "platform/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/keyboard.h"
 
 namespace brazzel {
 namespace {
@@ -12,11 +13,21 @@ TEST(KeyNames, MapToDosKeys) {
         DosKey key;
     };
     for (auto [name, key] : {
-             Case{"a", {'a', 0}},        Case{"7", {'7', 0}},       Case{"ENTER", {13, 0}},
-             Case{"esc", {27, 0}},       Case{"BACKSPACE", {8, 0}}, Case{"SPACE", {' ', 0}},
-             Case{"F1", {0, 59}},        Case{"F5", {0, 63}},       Case{"F10", {0, 68}},
-             Case{"F11", {0, 133}},      Case{"F12", {0, 134}},     Case{"UP", {0, 72}},
-             Case{"DOWN", {0, 80}},      Case{"LEFT", {0, 75}},     Case{"RIGHT", {0, 77}},
+             Case{"a", {'a', 0}},
+             Case{"7", {'7', 0}},
+             Case{"ENTER", {13, 0}},
+             Case{"esc", {27, 0}},
+             Case{"BACKSPACE", {8, 0}},
+             Case{"SPACE", {' ', 0}},
+             Case{"F1", {0, 59}},
+             Case{"F5", {0, 63}},
+             Case{"F10", {0, 68}},
+             Case{"F11", {0, 133}},
+             Case{"F12", {0, 134}},
+             Case{"UP", {0, 72}},
+             Case{"DOWN", {0, 80}},
+             Case{"LEFT", {0, 75}},
+             Case{"RIGHT", {0, 77}},
          })
         EXPECT_EQ(keyByName(name), key) << name;
     for (const char* bad : {"", "F0", "F13", "ENTRE", "ab"}) EXPECT_FALSE(keyByName(bad)) << bad;

@@ -1,8 +1,8 @@
+#include "platform/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/numbers.h"
 
 namespace brazzel {
 namespace {
@@ -13,12 +13,12 @@ TEST(TextToNumber, IgnoresBlanksAnywhereAndReadsTheLongestLeadingNumber) {
         double value;
     };
     for (auto [text, value] : {
-             Case{"6 0", 60},      Case{" 60", 60},      Case{"60 ", 60},    Case{"1 ", 1},
-             Case{"  ", 0},        Case{"", 0},          Case{"abc", 0},     Case{"12abc", 12},
-             Case{"\t7\n", 7},     Case{"-5", -5},       Case{"1.5E2", 150}, Case{"2.5", 2.5},
-             Case{".5", 0.5},      Case{"&H1F", 31},     Case{"&h 1f", 31},  Case{"&HFFFF", -1},
-             Case{"&O17", 15},     Case{"1 601", 1601},  Case{"5  ", 5},     Case{"7 ", 7},
-             Case{"12,5", 12},     Case{"1e", 1},        Case{"-", 0},       Case{"+3", 3},
+             Case{"6 0", 60},  Case{" 60", 60},     Case{"60 ", 60},    Case{"1 ", 1},
+             Case{"  ", 0},    Case{"", 0},         Case{"abc", 0},     Case{"12abc", 12},
+             Case{"\t7\n", 7}, Case{"-5", -5},      Case{"1.5E2", 150}, Case{"2.5", 2.5},
+             Case{".5", 0.5},  Case{"&H1F", 31},    Case{"&h 1f", 31},  Case{"&HFFFF", -1},
+             Case{"&O17", 15}, Case{"1 601", 1601}, Case{"5  ", 5},     Case{"7 ", 7},
+             Case{"12,5", 12}, Case{"1e", 1},       Case{"-", 0},       Case{"+3", 3},
          })
         EXPECT_DOUBLE_EQ(textToNumber(text), value) << '"' << text << '"';
 }
@@ -29,10 +29,18 @@ TEST(NumberToText, LeadingBlankForPositiveShortestForm) {
         const char* text;
     };
     for (auto [value, text] : {
-             Case{0, " 0"},          Case{5, " 5"},           Case{-3, "-3"},
-             Case{60, " 60"},        Case{100, " 100"},       Case{0.5f, " .5"},
-             Case{-0.25f, "-.25"},   Case{0.125f, " .125"},   Case{15.5f, " 15.5"},
-             Case{1234567, " 1234567"}, Case{12345678, " 1.234568E+07"}, Case{0.1f, " .1"},
+             Case{0, " 0"},
+             Case{5, " 5"},
+             Case{-3, "-3"},
+             Case{60, " 60"},
+             Case{100, " 100"},
+             Case{0.5f, " .5"},
+             Case{-0.25f, "-.25"},
+             Case{0.125f, " .125"},
+             Case{15.5f, " 15.5"},
+             Case{1234567, " 1234567"},
+             Case{12345678, " 1.234568E+07"},
+             Case{0.1f, " .1"},
          })
         EXPECT_EQ(numberToText(value), text) << value;
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/raster.h"
+
+#include <gtest/gtest.h>
 
 namespace brazzel {
 namespace {
@@ -10,7 +10,7 @@ struct Trapped {
 };
 
 class RasterTest : public ::testing::Test {
-protected:
+   protected:
     RasterTest() {
         trap.install([this](const std::string& what) {
             ++faults;
@@ -38,18 +38,55 @@ struct FrameCase {
 
 TEST_F(RasterTest, CommandStringsDrawFramesWithBothEndsAndColourChanges) {
     const FrameCase cases[] = {
-        {"raised box", -1, -1, "BM247,209 C15 U70 R144 C7 D70 L143",
-         {{247, 209, 15}, {247, 139, 15}, {300, 139, 15}, {390, 139, 15}, {391, 139, 7},
-          {391, 209, 7}, {248, 209, 7}, {300, 170, 0}, {246, 209, 0}, {392, 139, 0}}},
-        {"sunken screen frame", -1, -1, "BM3,346 C7 U343 R633 C15 D343 L633 ",
-         {{3, 3, 7}, {3, 200, 7}, {300, 3, 7}, {635, 3, 7}, {636, 3, 15}, {636, 200, 15},
-          {636, 346, 15}, {300, 346, 15}, {3, 346, 15}, {2, 346, 0}, {4, 345, 0}}},
-        {"menu button from a plotted pen", 20, 60, "C15 U40 R110 C7 D40 L 109",
-         {{20, 60, 15}, {20, 20, 15}, {129, 20, 15}, {130, 20, 7}, {130, 60, 7}, {21, 60, 7},
+        {"raised box",
+         -1,
+         -1,
+         "BM247,209 C15 U70 R144 C7 D70 L143",
+         {{247, 209, 15},
+          {247, 139, 15},
+          {300, 139, 15},
+          {390, 139, 15},
+          {391, 139, 7},
+          {391, 209, 7},
+          {248, 209, 7},
+          {300, 170, 0},
+          {246, 209, 0},
+          {392, 139, 0}}},
+        {"sunken screen frame",
+         -1,
+         -1,
+         "BM3,346 C7 U343 R633 C15 D343 L633 ",
+         {{3, 3, 7},
+          {3, 200, 7},
+          {300, 3, 7},
+          {635, 3, 7},
+          {636, 3, 15},
+          {636, 200, 15},
+          {636, 346, 15},
+          {300, 346, 15},
+          {3, 346, 15},
+          {2, 346, 0},
+          {4, 345, 0}}},
+        {"menu button from a plotted pen",
+         20,
+         60,
+         "C15 U40 R110 C7 D40 L 109",
+         {{20, 60, 15},
+          {20, 20, 15},
+          {129, 20, 15},
+          {130, 20, 7},
+          {130, 60, 7},
+          {21, 60, 7},
           {75, 40, 0}}},
-        {"lower case, tabs and blanks inside numbers", -1, -1, "bm 1 0,10\tc4 r5 d 1 0",
+        {"lower case, tabs and blanks inside numbers",
+         -1,
+         -1,
+         "bm 1 0,10\tc4 r5 d 1 0",
          {{10, 10, 4}, {15, 10, 4}, {15, 20, 4}, {15, 21, 0}, {16, 10, 0}}},
-        {"M draws a line unless B came first", -1, -1, "BM0,0 C9 M4,4 BM10,0 M10,3",
+        {"M draws a line unless B came first",
+         -1,
+         -1,
+         "BM0,0 C9 M4,4 BM10,0 M10,3",
          {{0, 0, 9}, {2, 2, 9}, {4, 4, 9}, {10, 0, 9}, {10, 3, 9}, {7, 2, 0}}},
     };
     for (const auto& c : cases) {
@@ -146,9 +183,9 @@ TEST_F(RasterTest, StoreSizesOfTheGameFit) {
     struct Size {
         int w, h, reserved;
     };
-    for (auto [w, h, reserved] : {Size{50, 70, 999}, Size{51, 71, 999}, Size{30, 25, 205},
-                                  Size{31, 25, 205}, Size{19, 15, 95}, Size{250, 122, 7813},
-                                  Size{16, 21, 89}, Size{353, 71, 9856}})
+    for (auto [w, h, reserved] :
+         {Size{50, 70, 999}, Size{51, 71, 999}, Size{30, 25, 205}, Size{31, 25, 205},
+          Size{19, 15, 95}, Size{250, 122, 7813}, Size{16, 21, 89}, Size{353, 71, 9856}})
         EXPECT_LE(captureWords(w, h), reserved) << w << " x " << h;
 }
 
@@ -205,10 +242,10 @@ TEST(ColourValues, BitsAreTwoThirdsAndOneThirdIntensities) {
         int value;
         uint32_t rgb;
     };
-    for (auto [value, rgb] : {Case{0, 0x000000}, Case{1, 0x0000AA}, Case{4, 0xAA0000},
-                              Case{20, 0xAA5500}, Case{7, 0xAAAAAA}, Case{56, 0x555555},
-                              Case{36, 0xFF0000}, Case{58, 0x55FF55}, Case{54, 0xFFFF00},
-                              Case{9, 0x0000FF}, Case{11, 0x00AAFF}, Case{63, 0xFFFFFF}})
+    for (auto [value, rgb] :
+         {Case{0, 0x000000}, Case{1, 0x0000AA}, Case{4, 0xAA0000}, Case{20, 0xAA5500},
+          Case{7, 0xAAAAAA}, Case{56, 0x555555}, Case{36, 0xFF0000}, Case{58, 0x55FF55},
+          Case{54, 0xFFFF00}, Case{9, 0x0000FF}, Case{11, 0x00AAFF}, Case{63, 0xFFFFFF}})
         EXPECT_EQ(colourValueToRgb(value), rgb) << value;
 }
 

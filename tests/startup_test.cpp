@@ -1,9 +1,10 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "harness.h"
-#include "shell/startup.h"
 
 namespace brazzel {
 namespace {

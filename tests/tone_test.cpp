@@ -5,7 +5,9 @@
 namespace brazzel {
 namespace {
 
-int64_t samples(double ticks) { return std::llround(ticks * kTickSeconds * kSampleRate); }
+int64_t samples(double ticks) {
+    return std::llround(ticks * kTickSeconds * kSampleRate);
+}
 
 TEST(ToneCalls, WaitForTheToneBeforeAndJoinWithoutGaps) {
     test::Harness h;
@@ -55,7 +57,8 @@ TEST(ToneCalls, ForbiddenFrequenciesAndDurationsGoToTheTrap) {
             throw ProgramEnd{9};
         });
         if (error)
-            EXPECT_THROW(h.machine->tone(frequency, ticks), ProgramEnd) << frequency << " " << ticks;
+            EXPECT_THROW(h.machine->tone(frequency, ticks), ProgramEnd)
+                << frequency << " " << ticks;
         else
             EXPECT_NO_THROW(h.machine->tone(frequency, ticks)) << frequency << " " << ticks;
         EXPECT_EQ(raised, error ? 1 : 0);

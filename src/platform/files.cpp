@@ -95,7 +95,8 @@ int32_t FileService::length(int number) {
     for (;;) {
         OpenFile& f = file(number);
         struct stat st {};
-        if (::fstat(f.fd, &st) == 0) return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+        if (::fstat(f.fd, &st) == 0)
+            return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
         trap_.raise(reason("Device I/O error", f.path.filename().string()));
     }
 }
@@ -128,8 +129,8 @@ void FileService::readOn(int number, std::string& buffer) {
             done += static_cast<size_t>(n);
         }
         if (!failed) {
-            f.position += f.access == Access::Record ? f.recordLength
-                                                     : static_cast<int64_t>(buffer.size());
+            f.position +=
+                f.access == Access::Record ? f.recordLength : static_cast<int64_t>(buffer.size());
             return;
         }
         trap_.raise(reason("Device I/O error", f.path.filename().string()));
@@ -155,8 +156,8 @@ void FileService::writeAt(int number, int32_t position, std::string_view data) {
                                                     : at + static_cast<int64_t>(data.size());
             return;
         }
-        trap_.raise(reason(errno == ENOSPC ? "Disk full" : "Device I/O error",
-                           f.path.filename().string()));
+        trap_.raise(
+            reason(errno == ENOSPC ? "Disk full" : "Device I/O error", f.path.filename().string()));
     }
 }
 

@@ -14,7 +14,7 @@ namespace brazzel {
 enum class Access { Byte, Record };
 
 class FileService {
-public:
+   public:
     FileService(std::filesystem::path directory, Trap& trap);
     ~FileService();
     FileService(const FileService&) = delete;
@@ -40,7 +40,7 @@ public:
     std::filesystem::path find(std::string_view name) const;
     const std::filesystem::path& directory() const { return directory_; }
 
-private:
+   private:
     struct OpenFile {
         int fd = -1;
         Access access = Access::Byte;

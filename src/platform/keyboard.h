@@ -21,7 +21,7 @@ namespace keys {
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kEnter = 13;
 inline constexpr uint8_t kEscape = 27;
-inline constexpr uint8_t kScanF1 = 59;   // F1..F10 are 59..68
+inline constexpr uint8_t kScanF1 = 59;    // F1..F10 are 59..68
 inline constexpr uint8_t kScanF11 = 133;  // F11, F12 are 133, 134
 inline constexpr uint8_t kScanUp = 72;
 inline constexpr uint8_t kScanDown = 80;
@@ -33,8 +33,12 @@ inline constexpr uint8_t kScanPageUp = 73;
 inline constexpr uint8_t kScanPageDown = 81;
 inline constexpr uint8_t kScanInsert = 82;
 inline constexpr uint8_t kScanDelete = 83;
-constexpr DosKey character(char c) { return {static_cast<uint8_t>(c), 0}; }
-constexpr DosKey extended(uint8_t scan) { return {0, scan}; }
+constexpr DosKey character(char c) {
+    return {static_cast<uint8_t>(c), 0};
+}
+constexpr DosKey extended(uint8_t scan) {
+    return {0, scan};
+}
 constexpr DosKey function(int n) {  // F1..F12
     return extended(static_cast<uint8_t>(n <= 10 ? kScanF1 + n - 1 : kScanF11 + n - 11));
 }
@@ -45,7 +49,7 @@ constexpr DosKey function(int n) {  // F1..F12
 std::optional<DosKey> keyByName(std::string_view name);
 
 class KeyBuffer {
-public:
+   public:
     static constexpr int kCapacity = 15;  // like a PC's: the 16th key is dropped
 
     // False (and the key dropped) when the buffer is full.
@@ -55,7 +59,7 @@ public:
     DosKey pop();
     void clear() { keys_.clear(); }
 
-private:
+   private:
     std::deque<DosKey> keys_;
 };
 

@@ -24,7 +24,7 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 inline constexpr double kPollSeconds = 0.001;
 
 class Machine {
-public:
+   public:
     Machine();
     virtual ~Machine() = default;
     Machine(const Machine&) = delete;
@@ -68,13 +68,13 @@ public:
     // The directory the game works in (its "current directory").
     virtual const std::filesystem::path& directory() const = 0;
 
-protected:
+   protected:
     // Starts a tone now; the previous one has ended. Zero seconds: stop the speaker.
     virtual void startTone(int frequency, double seconds) = 0;
     // Blocks (paced, with events taken) until the current tone has ended.
     virtual void waitForTone() = 0;
 
-private:
+   private:
     Trap trap_;
     Raster screen_{trap_};
     KeyBuffer keys_;

@@ -49,7 +49,9 @@ std::string numberToText(float value) {
     return out;
 }
 
-std::string decimal(long value) { return std::to_string(value); }
+std::string decimal(long value) {
+    return std::to_string(value);
+}
 
 std::string zeroPadded(long value, int width) {
     std::string text = decimal(value);
@@ -66,13 +68,16 @@ double textToNumber(std::string_view text) {
     if (s.size() >= 1 && s[0] == '&') {
         int base = 8;
         i = 1;
-        if (i < s.size() && (s[i] == 'H' || s[i] == 'h')) base = 16, ++i;
-        else if (i < s.size() && (s[i] == 'O' || s[i] == 'o')) ++i;
+        if (i < s.size() && (s[i] == 'H' || s[i] == 'h'))
+            base = 16, ++i;
+        else if (i < s.size() && (s[i] == 'O' || s[i] == 'o'))
+            ++i;
         long v = 0;
         for (; i < s.size(); ++i) {
             int d = std::isxdigit(static_cast<unsigned char>(s[i]))
-                        ? (std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
-                                                                          : (std::toupper(s[i]) - 'A' + 10))
+                        ? (std::isdigit(static_cast<unsigned char>(s[i]))
+                               ? s[i] - '0'
+                               : (std::toupper(s[i]) - 'A' + 10))
                         : 99;
             if (d >= base) break;
             v = v * base + d;
@@ -86,7 +91,8 @@ double textToNumber(std::string_view text) {
     std::string number;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
     bool digits = false;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        number += s[i++], digits = true;
     if (i < s.size() && s[i] == '.') {
         number += s[i++];
         while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
@@ -105,7 +111,9 @@ double textToNumber(std::string_view text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-long roundHalfEven(double value) { return std::lrint(value); }
+long roundHalfEven(double value) {
+    return std::lrint(value);
+}
 
 void Random::seed(double value) {
     // Mix the seed's bits into the generator's middle bytes, so that nearby seeds (clock

@@ -21,13 +21,13 @@ long roundHalfEven(double value);
 
 // The random generator of the original's BASIC runtime: a 24-bit linear congruence.
 class Random {
-public:
+   public:
     void seed(double value);
     void seedState(uint32_t state) { state_ = state & 0xFFFFFF; }
     float next();  // uniform in [0, 1)
     int below(int n) { return static_cast<int>(next() * static_cast<float>(n)); }  // 0..n-1
 
-private:
+   private:
     uint32_t state_ = 0x50000;
 };
 

@@ -12,7 +12,9 @@ namespace {
 constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
                                                      56, 57, 58, 59, 60, 61, 62, 63};
 
-int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace
 
@@ -121,7 +123,9 @@ void Raster::outlineBox(float fx1, float fy1, float fx2, float fy2, int attribut
     pen_ = {x2, y2, c};
 }
 
-void Raster::plot(int x, int y) { plot(x, y, textForeground_); }
+void Raster::plot(int x, int y) {
+    plot(x, y, textForeground_);
+}
 
 void Raster::plot(int x, int y, int attribute) {
     int c = colourOf(attribute);
@@ -200,8 +204,8 @@ void Raster::circle(float fcx, float fcy, float radius, int attribute) {
 void Raster::draw(std::string_view commands) {
     size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < commands.size() && (commands[i] == ' ' || commands[i] == '\t' ||
-                                       commands[i] == ';'))
+        while (i < commands.size() &&
+               (commands[i] == ' ' || commands[i] == '\t' || commands[i] == ';'))
             ++i;
     };
     auto number = [&](std::optional<long>& out) {
@@ -334,9 +338,15 @@ void Raster::put(int x, int y, std::span<const int16_t> store, PutMode mode) {
         }
         for (int c = 0; c < w; ++c) {
             switch (mode) {
-                case PutMode::Copy: row[c] = value[c]; break;
-                case PutMode::Or: row[c] |= value[c]; break;
-                case PutMode::And: row[c] &= value[c]; break;
+                case PutMode::Copy:
+                    row[c] = value[c];
+                    break;
+                case PutMode::Or:
+                    row[c] |= value[c];
+                    break;
+                case PutMode::And:
+                    row[c] &= value[c];
+                    break;
             }
         }
     }

@@ -39,7 +39,7 @@ constexpr uint32_t colourValueToRgb(int value) {
 }
 
 class Raster {
-public:
+   public:
     explicit Raster(Trap& trap);
 
     // Graphics mode: both pages 0, default palette, pages 0/0, no viewport, pen at (0,0).
@@ -93,12 +93,14 @@ public:
         uint8_t ch = ' ';
         uint8_t attribute = 7;
     };
-    Cell textCell(int row, int column) const { return cells_[(row - 1) * kTextColumns + column - 1]; }
+    Cell textCell(int row, int column) const {
+        return cells_[(row - 1) * kTextColumns + column - 1];
+    }
     // The visible screen as 640 x 350 pixels 0xRRGGBB, row by row.
     void render(std::span<uint32_t> rgb) const;
     std::vector<uint32_t> render() const;
 
-private:
+   private:
     struct Clip {
         int x1 = 0, y1 = 0, x2 = kPageWidth - 1, y2 = kPageHeight - 1;
     };

@@ -26,7 +26,7 @@ std::string toneError(int frequency, double ticks);
 
 // Written by the game thread, read by the audio thread; every access takes the lock.
 class ToneTimeline {
-public:
+   public:
     // Appends a tone; tones never overlap: it starts no earlier than the end of the last.
     void add(Tone tone);
     // Ends every tone at `sample` (a duration of 0 stops the speaker at once).
@@ -36,7 +36,7 @@ public:
     // Drops tones that ended before `sample` (the audio thread has played them).
     void forgetBefore(int64_t sample);
 
-private:
+   private:
     mutable std::mutex mutex_;
     std::vector<Tone> tones_;
 };
@@ -45,13 +45,13 @@ private:
 // Nyquist frequency are made, so a 30000 Hz tone comes out as near silence rather than a
 // whistle. Rendering is sequential; the phase runs on across tones so they join without clicks.
 class SquareSynth {
-public:
+   public:
     SquareSynth();
     // Fills `out` with the samples from `first` on.
     void render(const ToneTimeline& timeline, int64_t first, std::span<int16_t> out);
     void render(const std::vector<Tone>& tones, int64_t first, std::span<int16_t> out);
 
-private:
+   private:
     void renderTone(int frequency, std::span<int16_t> out);
 
     double phase_ = 0;  // in cycles

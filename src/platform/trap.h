@@ -10,7 +10,7 @@ namespace brazzel {
 // Raised when an operation fails before the program has installed its handler, or while the
 // handler itself is busy: there is nobody left to ask, so the run ends with this report.
 class PlatformFailure : public std::runtime_error {
-public:
+   public:
     using std::runtime_error::runtime_error;
 };
 
@@ -20,7 +20,7 @@ struct ProgramEnd {
 };
 
 class Trap {
-public:
+   public:
     using Handler = std::function<void(const std::string& what)>;
 
     void install(Handler handler) { handler_ = std::move(handler); }
@@ -33,7 +33,7 @@ public:
         handler_(what);
     }
 
-private:
+   private:
     Handler handler_;
 };
 

@@ -55,7 +55,8 @@ struct Options {
 };
 
 [[noreturn]] void usageError(const std::string& message) {
-    std::cerr << "brazzel: " << message << "\n" << "Try 'brazzel --help'.\n";
+    std::cerr << "brazzel: " << message << "\n"
+              << "Try 'brazzel --help'.\n";
     std::exit(1);
 }
 

@@ -35,9 +35,10 @@ void MouseRoutine::call(Machine& machine, int16_t& ax, int16_t& bx, int16_t& cx,
     dx = r.dx;
 }
 
-Program::Program(Machine& m)
-    : machine(m), screen(m.screen()), files(m.directory(), m.trap()) {}
+Program::Program(Machine& m) : machine(m), screen(m.screen()), files(m.directory(), m.trap()) {}
 
-Program::~Program() { machine.trap().remove(); }
+Program::~Program() {
+    machine.trap().remove();
+}
 
 }  // namespace brazzel

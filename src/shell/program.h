@@ -30,14 +30,14 @@ using GlyphTable = std::array<std::array<int16_t, 141>, 41>;
 // The mouse driver call as the original made it: 57 bytes of real-mode code, built from hex
 // texts at start. We keep the bytes as data and reach the driver through the machine.
 class MouseRoutine {
-public:
+   public:
     static const std::array<const char*, 4> kHexLines;
     void build();
     const std::string& bytes() const { return bytes_; }
     // Loads AX..DX from the four integers, raises interrupt 33h, stores the registers back.
     void call(Machine& machine, int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) const;
 
-private:
+   private:
     std::string bytes_;
 };
 

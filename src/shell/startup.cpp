@@ -16,9 +16,13 @@ void runProgram(Program& p) {
     systemCheck(p);
     for (;;) {
         switch (mainMenu(p)) {
-            case 4: showInfo(p); break;
-            case 6: showFarewell(p);
-            default: break;  // the other screens join as they are built
+            case 4:
+                showInfo(p);
+                break;
+            case 6:
+                showFarewell(p);
+            default:
+                break;  // the other screens join as they are built
         }
     }
 }

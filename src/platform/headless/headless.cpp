@@ -27,7 +27,9 @@ void HeadlessMachine::at(double time, std::function<void()> action) {
     lastEventTime_ = std::max(lastEventTime_, time);
 }
 
-double HeadlessMachine::now() { return std::fmod(options_.startTime + elapsed_, kSecondsPerDay); }
+double HeadlessMachine::now() {
+    return std::fmod(options_.startTime + elapsed_, kSecondsPerDay);
+}
 
 int64_t HeadlessMachine::sampleNow() const {
     return static_cast<int64_t>(std::llround(elapsed_ * kSampleRate));
@@ -36,15 +38,25 @@ int64_t HeadlessMachine::sampleNow() const {
 void HeadlessMachine::deliver(const ScriptEvent& e) {
     using K = ScriptEvent::Kind;
     switch (e.kind) {
-        case K::Key: keys().push(e.key); break;
+        case K::Key:
+            keys().push(e.key);
+            break;
         case K::Move:
             mouseX_ = e.x;
             mouseY_ = e.y;
             break;
-        case K::Press: buttons_ |= 1; break;
-        case K::Release: buttons_ &= ~1; break;
-        case K::RightPress: buttons_ |= 2; break;
-        case K::RightRelease: buttons_ &= ~2; break;
+        case K::Press:
+            buttons_ |= 1;
+            break;
+        case K::Release:
+            buttons_ &= ~1;
+            break;
+        case K::RightPress:
+            buttons_ |= 2;
+            break;
+        case K::RightRelease:
+            buttons_ &= ~2;
+            break;
         case K::Shot: {
             std::filesystem::path dir = options_.shots.empty() ? "." : options_.shots;
             writePng(screen(), dir / (e.name + ".png"));
@@ -73,9 +85,13 @@ void HeadlessMachine::advance(double seconds) {
     if (scriptDone() && elapsed_ > lastEventTime_ + options_.tailSeconds) throw ProgramEnd{3};
 }
 
-void HeadlessMachine::frame() { advance(kFrameSeconds); }
+void HeadlessMachine::frame() {
+    advance(kFrameSeconds);
+}
 
-void HeadlessMachine::pause() { advance(kPollSeconds); }
+void HeadlessMachine::pause() {
+    advance(kPollSeconds);
+}
 
 void HeadlessMachine::awaitInput() {
     if (scriptDone()) throw ProgramEnd{3};

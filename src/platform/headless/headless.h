@@ -22,7 +22,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessMachine : public Machine {
-public:
+   public:
     HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
     ~HeadlessMachine() override;
 
@@ -47,11 +47,11 @@ public:
     // The visible page as a PNG file.
     static void writePng(const Raster& screen, const std::filesystem::path& file);
 
-protected:
+   protected:
     void startTone(int frequency, double seconds) override;
     void waitForTone() override;
 
-private:
+   private:
     void advance(double seconds);  // delivers every event due on the way
     void deliver(const ScriptEvent& event);
     bool scriptDone() const { return next_ >= script_.size() && actions_.empty(); }

@@ -18,7 +18,8 @@ std::string trim(std::string_view s) {
 // A trailing comment: a "#" that starts a word.
 std::string withoutComment(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) return trim(s.substr(0, i));
+        if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t'))
+            return trim(s.substr(0, i));
     return s;
 }
 

@@ -17,7 +17,7 @@ struct SdlOptions {
 };
 
 class SdlMachine : public Machine {
-public:
+   public:
     explicit SdlMachine(SdlOptions options);  // throws PlatformFailure when SDL cannot start
     ~SdlMachine() override;
 
@@ -28,11 +28,11 @@ public:
     double now() override;
     const std::filesystem::path& directory() const override { return options_.directory; }
 
-protected:
+   protected:
     void startTone(int frequency, double seconds) override;
     void waitForTone() override;
 
-private:
+   private:
     struct Impl;
     SdlOptions options_;
     std::unique_ptr<Impl> impl_;

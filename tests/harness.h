@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless.h"
 #include "shell/program.h"
+#include "shell/screens.h"
 
 namespace brazzel::test {
 
@@ -53,9 +54,7 @@ struct Harness {
             p->machine.trap().install([this](const std::string& what) { errorTrap(*p, what); });
             Raster& s = p->screen;
             s.setMode();
-            static constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},   {7, 56},
-                                                  {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
-            for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
+            setGamePalette(s);
         }
         return *p;
     }

@@ -3,6 +3,10 @@
 namespace brazzel {
 
 struct Program;
+class Raster;
+
+// The colours of every screen, as the system check sets them after the mode switch.
+void setGamePalette(Raster& screen);
 
 // Graphics mode, palette, the start screen, the pictures and settings read from files.
 void systemCheck(Program& p);

@@ -20,10 +20,6 @@ constexpr int kFirstWaitSeconds = 1;
 // The four progress blocks stand side by side in the title box.
 constexpr int kBlockX[] = {271, 295, 319, 343};
 
-// Attribute -> colour value, in the order they are set; the other six keep the mode's.
-constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},   {7, 56},
-                               {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
-
 // Every sheet is drawn on page 1 with its top-left pixel at (5, 56).
 constexpr Box kLogo{5, 56, 254, 177};
 constexpr Box kPointer{5, 56, 23, 70};
@@ -134,10 +130,17 @@ void readSettings(Program& p) {
 
 }  // namespace
 
+void setGamePalette(Raster& s) {
+    // Attribute -> colour value, in the order they are set; the other six keep the mode's.
+    static constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},   {7, 56},
+                                          {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
+    for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
+}
+
 void systemCheck(Program& p) {
     Raster& s = p.screen;
     s.setMode();
-    for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
+    setGamePalette(s);
     startScreen(p);
 
     loadBitmap(p, kFontSheet);

@@ -120,12 +120,6 @@ void deleteIfPresent(Program& p, std::string_view name) {
     throw ProgramEnd{0};
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 [[noreturn]] void endOrRestart(Program& p) {
     draw(p, kChoice);
     for (;;) {

@@ -57,9 +57,7 @@ void readGlyphTable(Program& p) {
 }
 
 void drawText(Program& p, std::string_view text, int x, int y, int main, int shade) {
-    std::string copy(text);
-    for (char& c : copy)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string copy = upperCase(text);
 
     Font font = kBigFont;
     std::string_view rest = copy;

@@ -127,6 +127,24 @@ TEST(Executable, TheSameScriptAndSeedGiveTheSamePicturesAndSound) {
     EXPECT_GT(outputs[0].size(), 1000u);
     EXPECT_EQ(outputs[0], outputs[1]);
 }
+
+// A player's first start: no catalogue, the warning, the menu, INFO with the mouse and back,
+// then ENDE and the farewell.
+TEST(Executable, InfoAndEndeWorkWithTheMouse) {
+    test::TempDir dir;
+    test::copyGameFiles(dir);
+    dir.write("play.txt",
+              "wait 3\nshot warning\nkey SPACE\nwait 0.5\nshot menu\n"
+              "click 50 180\nwait 0.5\nshot info\nkey x\nwait 0.5\n"
+              "click 50 280\nwait 0.5\nshot farewell\nkey x\n");
+    std::string shots = std::string(BRAZZEL_TEST_OUTPUT) + "/first-start";
+    EXPECT_EQ(run("--headless --script " + (dir.path() / "play.txt").string() + " --dir " +
+                  dir.path().string() + " --shots " + shots + " >/dev/null 2>&1"),
+              0);
+    for (const char* name : {"warning", "menu", "info", "farewell"})
+        EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
+    EXPECT_FALSE(dir.exists("brazzel.ini"));  // the system check does not create it
+}
 #endif
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/codepage.h"
+
 namespace brazzel {
 namespace {
 
@@ -93,6 +95,15 @@ TEST(Utf8ToCp437, KeepsWhatTheCodePageHasAndDropsTheRest) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(utf8ToCp437(c.utf8), c.cp437);
     }
+}
+
+TEST(Cp437ToUtf8, EveryPrintableByteComesBackThroughUtf8) {
+    std::string all;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F) all.push_back(static_cast<char>(b));
+    EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
+    EXPECT_EQ(cp437ToUtf8("K\x99NNEN"), "K\u00d6NNEN");
+    EXPECT_EQ(cp437ToUtf8(std::string("a\0\x1b", 3)), "a  ");
 }
 
 }  // namespace

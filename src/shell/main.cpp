@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/sdl_machine.h"
 #include "shell/startup.h"
@@ -123,6 +124,27 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// A run that ends in text mode (the font sheet is missing) leaves its message on the screen,
+// as a DOS prompt would; the window stays until a key or its closing, so it can be read.
+// The message goes to the terminal as well.
+void lingerOnTextScreen(brazzel::Machine& machine) {
+    brazzel::Raster& s = machine.screen();
+    if (!s.inTextMode()) return;
+    for (int row = 1; row <= brazzel::kTextRows; ++row) {
+        std::string line;
+        for (int column = 1; column <= brazzel::kTextColumns; ++column)
+            line += static_cast<char>(s.textCell(row, column).ch);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) std::cerr << brazzel::cp437ToUtf8(line) << "\n";
+    }
+    try {
+        machine.keys().clear();
+        while (machine.keys().empty()) machine.awaitInput();
+    } catch (const brazzel::ProgramEnd&) {
+        // The window was closed.
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +175,9 @@ int main(int argc, char** argv) {
         s.scale = o.scale;
         s.aspect = o.squarePixels ? brazzel::Aspect::SquarePixels : brazzel::Aspect::Display4x3;
         brazzel::SdlMachine machine(s);
-        return brazzel::runGame(machine);
+        int status = brazzel::runGame(machine);
+        lingerOnTextScreen(machine);
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "brazzel: " << e.what() << "\n";
         return 1;

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <iostream>
+
 #include "shell/program.h"
 #include "shell/screens.h"
 
@@ -7,7 +9,11 @@ namespace brazzel {
 
 void runProgram(Program& p) {
     // The tables are reserved with the Program; from here on every failure goes to the trap.
-    p.machine.trap().install([&p](const std::string& what) { errorTrap(p, what); });
+    p.machine.trap().install([&p](const std::string& what) {
+        // The screen only says that something went wrong; the terminal says what.
+        std::cerr << "brazzel: run-time error: " << what << "\n";
+        errorTrap(p, what);
+    });
     if (auto seed = p.machine.fixedSeed())
         p.random.seed(*seed);
     else

@@ -23,8 +23,4 @@ struct KeyDownAction {
 // with the text-input event that follows.
 KeyDownAction translateKeyDown(SDL_Keycode key, uint16_t modifiers);
 
-// The characters of a UTF-8 text that code page 437 has, as its bytes; control characters
-// and what the code page lacks are dropped.
-std::string utf8ToCp437(std::string_view utf8);
-
 }  // namespace brazzel

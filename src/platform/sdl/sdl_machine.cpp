@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace brazzel {

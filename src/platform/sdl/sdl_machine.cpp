@@ -219,15 +219,15 @@ void SdlMachine::Impl::present() {
         if (scaled) SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
         scaledFactor = factor;
     }
-    SDL_Texture* shown = page;
+    SDL_Texture* source = page;
     if (scaled && SDL_SetRenderTarget(renderer, scaled) == 0) {
         SDL_RenderCopy(renderer, page, nullptr, nullptr);
         SDL_SetRenderTarget(renderer, nullptr);
-        shown = scaled;
+        source = scaled;
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (rect.w > 0 && rect.h > 0) SDL_RenderCopy(renderer, shown, nullptr, &target);
+    if (rect.w > 0 && rect.h > 0) SDL_RenderCopy(renderer, source, nullptr, &target);
     SDL_RenderPresent(renderer);
 }
 

@@ -10,7 +10,7 @@
 
 #include "bitmap/bitmap.h"
 #include "platform/headless/headless.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/text.h"
 
 namespace brazzel {

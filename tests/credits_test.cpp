@@ -1,5 +1,5 @@
 // The Info and farewell screens: the credit table, the credit line, and how each one ends.
-#include "shell/credits.h"
+#include "ui/credits.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "platform/headless/headless.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "shell/screens.h"
+#include "shell/startup.h"
 
 namespace brazzel::test {
 

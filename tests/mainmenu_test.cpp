@@ -6,7 +6,7 @@
 
 #include "bitmap/bitmap.h"
 #include "harness.h"
-#include "shell/credits.h"
+#include "ui/credits.h"
 #include "shell/screens.h"
 #include "ui/text.h"
 

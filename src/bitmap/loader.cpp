@@ -4,7 +4,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace brazzel {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "shell/program.h"
-#include "shell/screens.h"
+#include "program/program.h"
+#include "ui/credits.h"
 #include "ui/text.h"
 
 namespace brazzel {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace brazzel {
 

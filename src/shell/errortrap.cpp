@@ -1,6 +1,7 @@
 #include <string>
 
-#include "shell/program.h"
+#include "program/program.h"
+#include "shell/startup.h"
 
 namespace brazzel {
 
@@ -13,11 +14,6 @@ constexpr char kErrorMessage[] = "W\x84hrend der Ausf\x81hrung trat ein Fehler a
 constexpr char kErrorChoices[] = "1) Wiederholen   2) Neustart   3) Ende";
 
 }  // namespace
-
-void endProgram(Program& p) {
-    p.screen.setTextColour(15, 0);
-    throw ProgramEnd{0};
-}
 
 void errorTrap(Program& p, const std::string& what) {
     if (p.inErrorTrap) {

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "shell/credits.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "shell/screens.h"
+#include "ui/credits.h"
 #include "ui/effects.h"
 #include "ui/mouse.h"
 #include "ui/sprites.h"

@@ -12,9 +12,5 @@ void setGamePalette(Raster& screen);
 void systemCheck(Program& p);
 // The six buttons beside the logo; returns the chosen button 1..6.
 int mainMenu(Program& p);
-// The credits; returns after a key.
-void showInfo(Program& p);
-// The credits once more; after a key the program ends.
-[[noreturn]] void showFarewell(Program& p);
 
 }  // namespace brazzel

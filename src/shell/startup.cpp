@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-#include "shell/program.h"
+#include "program/program.h"
 #include "shell/screens.h"
+#include "ui/credits.h"
 
 namespace brazzel {
 

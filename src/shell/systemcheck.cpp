@@ -1,7 +1,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
 #include "catalogue/catalogue.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "shell/screens.h"
 #include "ui/prompt.h"
 #include "ui/sprites.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace brazzel {
 

@@ -1,6 +1,6 @@
 #include "ui/mouse.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace brazzel {
 

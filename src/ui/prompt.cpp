@@ -1,7 +1,7 @@
 #include "ui/prompt.h"
 
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/text.h"
 
 namespace brazzel {

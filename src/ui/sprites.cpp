@@ -1,6 +1,6 @@
 #include "ui/sprites.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace brazzel {
 

@@ -7,25 +7,11 @@
 #include <span>
 
 #include "platform/raster.h"
+#include "program/stores.h"
 
 namespace brazzel {
 
 struct Program;
-
-// One capture: a fixed array of words, reserved once and never resized.
-template <int Words>
-using Capture = std::array<int16_t, Words>;
-
-// An image and its mask (mask = image with black turned into white).
-template <int Words>
-struct SpriteStore {
-    Capture<Words> image{};
-    Capture<Words> mask{};
-};
-
-struct Box {
-    int x1, y1, x2, y2;  // inclusive corners
-};
 
 // Turns every black pixel of the box on the drawing page white, rows from the top and each
 // row from the left: what lies there afterwards is the mask of what lay there before.

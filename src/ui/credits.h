@@ -13,4 +13,11 @@ inline constexpr std::string_view kLandscapeCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kSupervisionCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kCreditLine = "NEU GEBAUT VOM BRAZZEL-TEAM";
 
+struct Program;
+
+// The credits; returns after a key.
+void showInfo(Program& p);
+// The credits once more; after a key the program ends.
+[[noreturn]] void showFarewell(Program& p);
+
 }  // namespace brazzel

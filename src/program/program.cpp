@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "program/program.h"
 
 #include <cstdlib>
 
@@ -39,6 +39,11 @@ Program::Program(Machine& m) : machine(m), screen(m.screen()), files(m.directory
 
 Program::~Program() {
     machine.trap().remove();
+}
+
+void endProgram(Program& p) {
+    p.screen.setTextColour(15, 0);
+    throw ProgramEnd{0};
 }
 
 }  // namespace brazzel

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/sprites.h"
+#include "program/stores.h"
 
 namespace brazzel {
 

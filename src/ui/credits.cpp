@@ -1,10 +1,9 @@
-#include "shell/credits.h"
+#include "ui/credits.h"
 
 #include <array>
 #include <string>
 
-#include "shell/program.h"
-#include "shell/screens.h"
+#include "program/program.h"
 #include "ui/text.h"
 
 namespace brazzel {

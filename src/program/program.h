@@ -9,8 +9,8 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/numbers.h"
-#include "round/state.h"
-#include "ui/sprites.h"
+#include "program/state.h"
+#include "program/stores.h"
 
 namespace brazzel {
 
@@ -71,11 +71,7 @@ struct Program {
     bool inErrorTrap = false;
 };
 
-// Start-up and the main loop; returns only by exception (ProgramEnd or Restart).
-void runProgram(Program& p);
-// The one error trap: retry returns, restart throws Restart, end throws ProgramEnd.
-void errorTrap(Program& p, const std::string& what);
-// Sets the text colours back and ends the run.
+// The end step: sets the text colours back and ends the run.
 [[noreturn]] void endProgram(Program& p);
 
 }  // namespace brazzel

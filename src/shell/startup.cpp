@@ -2,7 +2,11 @@
 
 #include <iostream>
 
+#include "catalogue/options.h"
+#include "help/help.h"
 #include "program/program.h"
+#include "round/hiscore.h"
+#include "round/round.h"
 #include "shell/screens.h"
 #include "ui/credits.h"
 
@@ -23,13 +27,25 @@ void runProgram(Program& p) {
     systemCheck(p);
     for (;;) {
         switch (mainMenu(p)) {
+            case 1:
+                runRound(p);
+                break;
+            case 2:
+                showHelp(p);
+                break;
+            case 3:
+                optionsMenu(p);
+                break;
             case 4:
                 showInfo(p);
+                break;
+            case 5:
+                showHiscore(p);
                 break;
             case 6:
                 showFarewell(p);
             default:
-                break;  // the other screens join as they are built
+                break;
         }
     }
 }

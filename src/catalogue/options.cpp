@@ -1,0 +1,9 @@
+#include "catalogue/options.h"
+
+#include "program/program.h"
+
+namespace brazzel {
+
+void optionsMenu(Program&) {}
+
+}  // namespace brazzel

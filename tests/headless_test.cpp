@@ -39,8 +39,10 @@ TEST(Script, EveryCommandBecomesTimedEvents) {
     EXPECT_EQ(events[9].kind, Kind::Move);
     EXPECT_EQ(events[10].kind, Kind::Press);
     EXPECT_EQ(events[11].kind, Kind::Release);
-    EXPECT_NEAR(events[11].time - events[10].time, 1.0 / 60, 1e-9);
+    // The machine lets a click's press go one frame after the game has seen it.
+    EXPECT_EQ(events[11].time, events[10].time);
     EXPECT_EQ(events[12].kind, Kind::Shot);
+    EXPECT_NEAR(events[12].time - events[10].time, 1.0 / 60, 1e-9);
     EXPECT_EQ(events[12].name, "menu");
 }
 

@@ -55,6 +55,21 @@ TEST(KeyReads, ExtendedKeysAreAZeroByteAndTheScanCode) {
     EXPECT_EQ(m.readKey(), "");
 }
 
+TEST(KeyReads, AKeyPressedSinceTheLastReadSurvivesADiscardAndReachesTheNextRead) {
+    // The key comes during the pause of a read that found nothing.
+    test::Harness h("wait 0.0005\nkey a\n");
+    Machine& m = *h.machine;
+    EXPECT_EQ(m.readKey(), "");
+    m.discardKeys();
+    EXPECT_EQ(m.readKey(), "a");
+    // What a read has taken into the buffer and left there is what a discard drops.
+    m.postKey(keys::character('b'));
+    m.postKey(keys::character('c'));
+    EXPECT_EQ(m.readKey(), "b");
+    m.discardKeys();
+    EXPECT_EQ(m.readKey(), "");
+}
+
 TEST(UpperCase, OnlyAsciiLettersChange) {
     EXPECT_EQ(upperCase("abz AZ \x84\x81\x94 #?"), "ABZ AZ \x84\x81\x94 #?");
 }

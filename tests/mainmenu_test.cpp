@@ -6,8 +6,8 @@
 
 #include "bitmap/bitmap.h"
 #include "harness.h"
-#include "ui/credits.h"
 #include "shell/screens.h"
+#include "ui/credits.h"
 #include "ui/text.h"
 
 namespace brazzel {

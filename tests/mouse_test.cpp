@@ -40,7 +40,7 @@ TEST(PollMouse, ThePointerFollowsTheDriverOnlyOnceItIsBackInsideTheLimit) {
 
 TEST(PollMouse, ReportsTheLeftButtonAtEveryPollAndNothingElse) {
     test::Harness h(
-        "move 100 100\nrpress\nwait 0.1\npress\nwait 0.1\nrrelease\nrelease\n"
+        "move 100 100\nrpress\nwait 0.105\npress\nwait 0.1\nrrelease\nrelease\n"
         "wait 0.1\npress\nrelease\n");
     Program& p = h.program();
     auto pollUntil = [&](double t) {
@@ -54,8 +54,26 @@ TEST(PollMouse, ReportsTheLeftButtonAtEveryPollAndNothingElse) {
     EXPECT_GE(held.size(), 4u);
     for (int r : held) EXPECT_EQ(r, -1);
     pollUntil(0.21);
-    // A press and release between two polls is never seen.
-    for (int r : pollUntil(0.4)) EXPECT_EQ(r, 0);
+    // A press and release between two polls is seen by the next poll, and by that one only.
+    std::vector<int> click = pollUntil(0.4);
+    EXPECT_EQ(std::count(click.begin(), click.end(), -1), 1);
+    EXPECT_EQ(click.back(), 0);
+}
+
+TEST(PollMouse, AClickThatFallsInAPauseIsStillSeenOnce) {
+    // Between two polls the game pauses over and over (key and clock reads); a click may fall
+    // into any of them.
+    for (int offset = 0; offset < 17; ++offset) {
+        SCOPED_TRACE(offset);
+        test::Harness h("wait " + std::to_string(0.5 + offset * 0.001) + "\nclick 10 10\n");
+        Program& p = h.program();
+        int seen = 0;
+        while (h.machine->elapsed() < 0.7) {
+            for (int i = 0; i < 5; ++i) p.machine.readKey();
+            seen += pollMouse(p, 3, 0) != 0;
+        }
+        EXPECT_EQ(seen, 1);
+    }
 }
 
 TEST(PollMouse, IsOneDisplayFrame) {

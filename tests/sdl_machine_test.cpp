@@ -120,9 +120,8 @@ TEST(SdlMachine, KeysAndTextReachTheKeyBuffer) {
     std::strcpy(text.text.text, "\u00fc");
     SDL_PushEvent(&text);
     machine.pause();
-    ASSERT_EQ(machine.keys().size(), 2);
-    EXPECT_EQ(machine.keys().pop(), keys::extended(63));
-    EXPECT_EQ(machine.keys().pop(), keys::character('\x81'));
+    EXPECT_EQ(machine.readKey(), std::string("\0\x3f", 2));
+    EXPECT_EQ(machine.readKey(), "\x81");
 }
 
 TEST(SdlMachine, ClosingTheWindowEndsTheProgram) {

@@ -17,15 +17,24 @@ float Machine::clock() {
     return value;
 }
 
+void Machine::postKey(DosKey key) {
+    arriving_.push(key);
+}
+
+void Machine::takeArrivedKeys() {
+    while (!arriving_.empty()) keys_.push(arriving_.pop());
+}
+
 std::string Machine::readKey() {
     if (pendingScan_) {
         char scan = static_cast<char>(*pendingScan_);
         pendingScan_.reset();
         return std::string(1, scan);
     }
+    takeArrivedKeys();
     if (keys_.empty()) {
         pause();
-        if (keys_.empty()) return "";
+        return "";
     }
     return keys_.pop().text();
 }
@@ -36,7 +45,11 @@ char Machine::waitKey() {
         pendingScan_.reset();
         return scan;
     }
-    while (keys_.empty()) awaitInput();
+    takeArrivedKeys();
+    while (keys_.empty()) {
+        awaitInput();
+        takeArrivedKeys();
+    }
     DosKey key = keys_.pop();
     if (key.ch == 0) pendingScan_ = key.scan;
     return static_cast<char>(key.ch);
@@ -44,6 +57,7 @@ char Machine::waitKey() {
 
 std::string Machine::awaitKey() {
     for (;;) {
+        takeArrivedKeys();
         if (pendingScan_ || !keys_.empty()) return readKey();
         awaitInput();
     }

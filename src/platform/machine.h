@@ -37,9 +37,16 @@ class Machine {
     // Seconds since midnight in whole timer ticks, as the game reads the time of day.
     // A poll of the clock costs one short pause, so that wait loops advance.
     float clock();
+    // A key pressed on the keyboard (or given by the script). It reaches the buffer when the
+    // game next reads the keyboard, as on the original, where a pass of the round took
+    // milliseconds and a key almost never arrived during the flush at its start.
+    void postKey(DosKey key);
     // "" when no key waits, else one character or a zero byte and the scan code; never waits.
-    // Finding nothing costs one short pause.
+    // Finding nothing costs one short pause; a key pressed during it is there for the next read.
     std::string readKey();
+    // Drops the keys that the buffer holds without reading the keyboard: a key pressed since
+    // the last read stays for the next one.
+    void discardKeys() { keys_.clear(); }
     // Waits for a key and returns one byte; an extended key gives a zero byte now and its
     // scan code at the next call.
     char waitKey();
@@ -59,6 +66,8 @@ class Machine {
     virtual void pause() = 0;
     // The program has nothing to do until input arrives.
     virtual void awaitInput() = 0;
+    // A paced delay of about `seconds`: the page is presented and events are taken meanwhile.
+    virtual void delay(double seconds) = 0;
     // Interrupt 33h. Function 3: BX buttons (bit 0 left, bit 1 right), CX x 0..639, DX y 0..349.
     virtual void int33(MouseRegisters& registers) = 0;
     // Seconds since local midnight, continuous, 0 again at midnight.
@@ -75,9 +84,12 @@ class Machine {
     virtual void waitForTone() = 0;
 
    private:
+    void takeArrivedKeys();
+
     Trap trap_;
     Raster screen_{trap_};
     KeyBuffer keys_;
+    KeyBuffer arriving_;
     std::optional<uint8_t> pendingScan_;
 };
 

@@ -21,10 +21,14 @@ HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEven
 HeadlessMachine::~HeadlessMachine() = default;
 
 void HeadlessMachine::at(double time, std::function<void()> action) {
+    schedule(time, std::move(action));
+    lastEventTime_ = std::max(lastEventTime_, time);
+}
+
+void HeadlessMachine::schedule(double time, std::function<void()> action) {
     actions_.push_back({time, std::move(action)});
     std::stable_sort(actions_.begin(), actions_.end(),
                      [](const Action& a, const Action& b) { return a.time < b.time; });
-    lastEventTime_ = std::max(lastEventTime_, time);
 }
 
 double HeadlessMachine::now() {
@@ -39,23 +43,23 @@ void HeadlessMachine::deliver(const ScriptEvent& e) {
     using K = ScriptEvent::Kind;
     switch (e.kind) {
         case K::Key:
-            keys().push(e.key);
+            postKey(e.key);
             break;
         case K::Move:
             mouseX_ = e.x;
             mouseY_ = e.y;
             break;
         case K::Press:
-            buttons_ |= 1;
+            press(kLeft);
             break;
         case K::Release:
-            buttons_ &= ~1;
+            release(kLeft);
             break;
         case K::RightPress:
-            buttons_ |= 2;
+            press(kRight);
             break;
         case K::RightRelease:
-            buttons_ &= ~2;
+            release(kRight);
             break;
         case K::Shot: {
             std::filesystem::path dir = options_.shots.empty() ? "." : options_.shots;
@@ -86,7 +90,14 @@ void HeadlessMachine::advance(double seconds) {
 }
 
 void HeadlessMachine::frame() {
-    advance(kFrameSeconds);
+    // To the next 1/60-s boundary, as a display would: a pass of the round is one frame
+    // however many short pauses it made.
+    const double frames = std::floor(elapsed_ / kFrameSeconds + 1e-6) + 1.0;
+    advance(frames * kFrameSeconds - elapsed_);
+}
+
+void HeadlessMachine::delay(double seconds) {
+    advance(seconds);
 }
 
 void HeadlessMachine::pause() {
@@ -101,9 +112,33 @@ void HeadlessMachine::awaitInput() {
     advance(std::max(std::min(scriptTime, actionTime) - elapsed_, kPollSeconds));
 }
 
+void HeadlessMachine::press(int button) {
+    buttons_ |= button;
+    unseen_ |= button;
+}
+
+void HeadlessMachine::release(int button) {
+    // A press stays down until the game has polled the mouse once, so that a click whose
+    // press and release both fall between two polls is not lost.
+    if (unseen_ & button)
+        releaseAfterPoll_ |= button;
+    else
+        buttons_ &= ~button;
+}
+
 void HeadlessMachine::int33(MouseRegisters& r) {
     if (r.ax != 3) return;  // the only function the game asks for
     r.bx = static_cast<int16_t>(buttons_);
+    unseen_ = 0;
+    if (releaseAfterPoll_ != 0) {
+        // One frame later; a press that comes before then is left to its own release.
+        const int buttons = releaseAfterPoll_;
+        releaseAfterPoll_ = 0;
+        schedule(elapsed_ + kFrameSeconds - 1e-6, [this, buttons] {
+            buttons_ &= ~(buttons & ~unseen_);
+            releaseAfterPoll_ |= buttons & unseen_;
+        });
+    }
     r.cx = static_cast<int16_t>(mouseX_);
     r.dx = static_cast<int16_t>(mouseY_);
 }

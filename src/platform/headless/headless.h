@@ -29,6 +29,7 @@ class HeadlessMachine : public Machine {
     void frame() override;
     void pause() override;
     void awaitInput() override;
+    void delay(double seconds) override;
     void int33(MouseRegisters& registers) override;
     double now() override;
     std::optional<double> fixedSeed() const override { return options_.seed; }
@@ -54,6 +55,10 @@ class HeadlessMachine : public Machine {
    private:
     void advance(double seconds);  // delivers every event due on the way
     void deliver(const ScriptEvent& event);
+    void schedule(double time, std::function<void()> action);
+    void press(int button);
+    void release(int button);
+    static constexpr int kLeft = 1, kRight = 2;
     bool scriptDone() const { return next_ >= script_.size() && actions_.empty(); }
 
     HeadlessOptions options_;
@@ -67,6 +72,8 @@ class HeadlessMachine : public Machine {
     double elapsed_ = 0;
     double lastEventTime_ = 0;
     int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
+    int unseen_ = 0;            // pressed since the last poll
+    int releaseAfterPoll_ = 0;  // released before any poll saw the press
     ToneTimeline timeline_;
 };
 

@@ -79,12 +79,13 @@ std::vector<ScriptEvent> parseScript(std::string_view text) {
             point(e);
             events.push_back(e);
             if (command == "click") {
+                // The machine holds the press until the game has polled the mouse and lets
+                // it go one frame later; the script's time moves on by that frame.
                 e.kind = ScriptEvent::Kind::Press;
                 events.push_back(e);
-                t += 1.0 / 60.0;
-                e.time = t;
                 e.kind = ScriptEvent::Kind::Release;
                 events.push_back(e);
+                t += 1.0 / 60.0;
             }
         } else if (command == "press" || command == "release" || command == "rpress" ||
                    command == "rrelease") {

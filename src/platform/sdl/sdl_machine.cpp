@@ -249,11 +249,11 @@ void SdlMachine::Impl::pumpEvents() {
             case SDL_KEYDOWN: {
                 KeyDownAction action = translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
                 if (action.toggleFullscreen && !event.key.repeat) toggleFullscreen();
-                if (action.key) machine.keys().push(*action.key);
+                if (action.key) machine.postKey(*action.key);
                 break;
             }
             case SDL_TEXTINPUT:
-                for (char c : utf8ToCp437(event.text.text)) machine.keys().push(keys::character(c));
+                for (char c : utf8ToCp437(event.text.text)) machine.postKey(keys::character(c));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Remembered until the next mouse call, so that a click shorter than a frame
@@ -314,6 +314,16 @@ void SdlMachine::pause() {
 
 void SdlMachine::awaitInput() {
     pause();
+}
+
+void SdlMachine::delay(double seconds) {
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        impl_->presentIfDue();
+        impl_->sleepFor(std::min(kPollSeconds, Seconds(end - now).count()));
+        impl_->pumpEvents();
+    }
 }
 
 void SdlMachine::int33(MouseRegisters& registers) {

@@ -24,6 +24,7 @@ class SdlMachine : public Machine {
     void frame() override;
     void pause() override;
     void awaitInput() override;
+    void delay(double seconds) override;
     void int33(MouseRegisters& registers) override;
     double now() override;
     const std::filesystem::path& directory() const override { return options_.directory; }

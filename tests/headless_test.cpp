@@ -106,6 +106,19 @@ TEST(Executable, AnswersHelpAndVersionAndRefusesNonsense) {
     EXPECT_EQ(run("--headless 2>/dev/null"), 1);
 }
 
+TEST(Executable, AHeadlessRunWithoutTheFontSheetSaysSoOnTheTerminal) {
+    test::TempDir dir;
+    dir.write("play.txt", "wait 2\nkey x\n");
+    const std::filesystem::path err = dir.path() / "stderr.txt";
+    EXPECT_EQ(run("--headless --script " + (dir.path() / "play.txt").string() + " --dir " +
+                  dir.path().string() + " 2>" + err.string()),
+              0);
+    const std::string said = dir.read("stderr.txt");
+    EXPECT_NE(said.find("!! ACHTUNG !!"), std::string::npos) << said;
+    EXPECT_NE(said.find("DIE DATEI SCHRIFT1.BMP FEHLT"), std::string::npos) << said;
+    EXPECT_NE(said.find("OHNE DIESE DATEI K\u00d6NNEN SIE"), std::string::npos) << said;
+}
+
 TEST(Executable, TheSameScriptAndSeedGiveTheSamePicturesAndSound) {
     test::TempDir dir;
     test::copyGameFiles(dir);

@@ -112,5 +112,28 @@ TEST(IntegerScale, IsTheLargestWholeFactorThatFitsAndAtLeastOne) {
     }
 }
 
+TEST(WindowScale, IsTheRequestedFactorOrTheLargestThatFitsTheDesktop) {
+    struct Case {
+        int requested, usableW, usableH;
+        Aspect aspect;
+        int expected;
+    } cases[] = {
+        {0, 1920, 1080, Aspect::Display4x3, 2},  // 960 + title bar fits, 1440 does not
+        {0, 1920, 1040, Aspect::Display4x3, 2},   {0, 1920, 1000, Aspect::Display4x3, 1},
+        {0, 3840, 2160, Aspect::Display4x3, 4},   {0, 1920, 1080, Aspect::SquarePixels, 2},
+        {0, 2560, 1440, Aspect::SquarePixels, 3}, {0, 800, 600, Aspect::Display4x3, 1},
+        {0, 320, 200, Aspect::Display4x3, 1},     // never below 1
+        {2, 3840, 2160, Aspect::Display4x3, 2},   // what was asked, when it fits
+        {16, 1920, 1080, Aspect::Display4x3, 2},  // shrunk to the desktop
+        {16, 1024, 768, Aspect::Display4x3, 1},   {3, 1920, 1080, Aspect::SquarePixels, 2},
+        {1, 320, 200, Aspect::Display4x3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.requested) + " on " + std::to_string(c.usableW) + "x" +
+                     std::to_string(c.usableH));
+        EXPECT_EQ(windowScale(c.requested, c.usableW, c.usableH, c.aspect), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace brazzel

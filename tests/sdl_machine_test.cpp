@@ -38,27 +38,40 @@ SDL_Window* brazzelWindow() {
     return nullptr;
 }
 
-TEST(SdlMachine, OpensAResizableWindowOfTheChosenSize) {
+TEST(SdlMachine, OpensAResizableWindowOfTheChosenSizeThatFitsTheDesktop) {
+    // The dummy driver's desktop is 1024 x 768: twice 640 x 480 does not fit.
     struct Case {
         int scale;
         Aspect aspect;
-        int width, height;
+        int width, height, minWidth, minHeight;
+        bool note;
     } cases[] = {
-        {1, Aspect::Display4x3, 640, 480},
-        {2, Aspect::Display4x3, 1280, 960},
-        {2, Aspect::SquarePixels, 1280, 700},
+        {1, Aspect::Display4x3, 640, 480, 320, 240, false},
+        {1, Aspect::SquarePixels, 640, 350, 320, 175, false},
+        {2, Aspect::Display4x3, 640, 480, 320, 240, true},
+        {16, Aspect::SquarePixels, 640, 350, 320, 175, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
+        testing::internal::CaptureStderr();
         SdlMachine machine({.scale = c.scale, .aspect = c.aspect});
+        const std::string said = testing::internal::GetCapturedStderr();
         SDL_Window* window = brazzelWindow();
         ASSERT_NE(window, nullptr);
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
+        SDL_GetWindowMinimumSize(window, &w, &h);
+        EXPECT_EQ(w, c.minWidth);
+        EXPECT_EQ(h, c.minHeight);
         EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+        if (c.note)
+            EXPECT_EQ(said, "brazzel: --scale " + std::to_string(c.scale) +
+                                " does not fit the desktop (1024 x 768); using 1\n");
+        else
+            EXPECT_EQ(said, "");
     }
 }
 

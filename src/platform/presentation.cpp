@@ -42,4 +42,11 @@ int integerScale(const Rect& rect) {
     return std::max(1, std::min(rect.w / kPageWidth, rect.h / kPageHeight));
 }
 
+int windowScale(int requested, int usableWidth, int usableHeight, Aspect aspect) {
+    const int baseH = aspect == Aspect::Display4x3 ? kPageWidth * 3 / 4 : kPageHeight;
+    const int fits =
+        std::max(1, std::min(usableWidth / kPageWidth, (usableHeight - kWindowDecoration) / baseH));
+    return requested > 0 ? std::min(requested, fits) : fits;
+}
+
 }  // namespace brazzel

@@ -26,4 +26,11 @@ PagePoint windowToPage(double wx, double wy, const Rect& rect);
 // (at least 1): the nearest-neighbour step before the smooth scale to the window.
 int integerScale(const Rect& rect);
 
+// Room for a window's title bar and frame on the desktop.
+constexpr int kWindowDecoration = 48;
+// The factor of the window's base size (640 x 480, or 640 x 350 with square pixels) for a
+// desktop whose usable area is `usableWidth` x `usableHeight`: the largest that fits with
+// its title bar (at least 1), and never more than `requested` when that is above 0.
+int windowScale(int requested, int usableWidth, int usableHeight, Aspect aspect);
+
 }  // namespace brazzel

@@ -125,9 +125,9 @@ Options parse(int argc, char** argv) {
 }
 
 // A run that ends in text mode (the font sheet is missing) leaves its message on the screen,
-// as a DOS prompt would; the window stays until a key or its closing, so it can be read.
-// The message goes to the terminal as well.
-void lingerOnTextScreen(brazzel::Machine& machine) {
+// as a DOS prompt would. The message goes to the terminal as well, where a headless run has
+// nothing else to show it.
+void printTextScreen(brazzel::Machine& machine) {
     brazzel::Raster& s = machine.screen();
     if (!s.inTextMode()) return;
     for (int row = 1; row <= brazzel::kTextRows; ++row) {
@@ -137,6 +137,11 @@ void lingerOnTextScreen(brazzel::Machine& machine) {
         line.erase(line.find_last_not_of(' ') + 1);
         if (!line.empty()) std::cerr << brazzel::cp437ToUtf8(line) << "\n";
     }
+}
+
+// In a window the message stays until a key or the window's closing, so it can be read.
+void lingerOnTextScreen(brazzel::Machine& machine) {
+    if (!machine.screen().inTextMode()) return;
     try {
         machine.keys().clear();
         while (machine.keys().empty()) machine.awaitInput();
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
             if (!o.shots.empty()) std::filesystem::create_directories(o.shots, ec);
             brazzel::HeadlessMachine machine(h, brazzel::parseScript(text.str()));
             int status = brazzel::runGame(machine);
+            printTextScreen(machine);
             machine.writeWav();
             return status;
         }
@@ -176,6 +182,7 @@ int main(int argc, char** argv) {
         s.aspect = o.squarePixels ? brazzel::Aspect::SquarePixels : brazzel::Aspect::Display4x3;
         brazzel::SdlMachine machine(s);
         int status = brazzel::runGame(machine);
+        printTextScreen(machine);
         lingerOnTextScreen(machine);
         return status;
     } catch (const std::exception& e) {

@@ -308,24 +308,36 @@ std::string generate(const std::array<Cell, 256>& cells, const std::string& name
     return out.str();
 }
 
+// The characters that the game's own texts use in text mode: ASCII and the German letters.
+bool needed(int code) {
+    static const std::set<int> german{0x81, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1};
+    return (code >= 0x20 && code < 0x7F) || german.count(code) != 0;
+}
+
+// Silent when every character the game needs comes from the font itself: a console font
+// always lacks some of the PC's symbols, and look-alikes or blanks for those are expected.
 void report(const std::array<Cell, 256>& cells) {
-    std::string similar, blank;
+    std::string similar, blank, missing;
     int nSimilar = 0, nBlank = 0;
     for (int code = 1; code < 256; ++code) {
+        if (cells[code].source == Source::Font) continue;
+        if (needed(code)) missing += ' ' + hex(code, 2);
         if (cells[code].source == Source::Substitute) {
-            similar += ' ';
-            similar += hex(code, 2);
+            similar += ' ' + hex(code, 2);
             ++nSimilar;
-        } else if (cells[code].source == Source::Blank) {
-            blank += ' ';
-            blank += hex(code, 2);
+        } else {
+            blank += ' ' + hex(code, 2);
             ++nBlank;
         }
     }
-    std::printf("psf2cpp: %d of 256 code points fell back (%d to a look-alike, %d blank)\n",
-                nSimilar + nBlank, nSimilar, nBlank);
-    if (nSimilar) std::printf("psf2cpp:   look-alike:%s\n", similar.c_str());
-    if (nBlank) std::printf("psf2cpp:   blank:%s\n", blank.c_str());
+    if (missing.empty()) return;
+    std::fprintf(stderr, "psf2cpp: warning: the font lacks characters that the game shows:%s\n",
+                 missing.c_str());
+    std::fprintf(stderr,
+                 "psf2cpp: %d of 256 code points fell back (%d to a look-alike, %d blank)\n",
+                 nSimilar + nBlank, nSimilar, nBlank);
+    if (nSimilar) std::fprintf(stderr, "psf2cpp:   look-alike:%s\n", similar.c_str());
+    if (nBlank) std::fprintf(stderr, "psf2cpp:   blank:%s\n", blank.c_str());
 }
 
 void show(const std::array<Cell, 256>& cells, const std::vector<int>& codes) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -25,8 +26,6 @@ using Seconds = std::chrono::duration<double>;
 constexpr int kAudioBufferSamples = 512;
 // A device that has asked for no samples for this long plays nothing: we go on without it.
 constexpr double kAudioStallSeconds = 0.5;
-// Room for the title bar and the frame when the window is sized to the desktop.
-constexpr int kDecorationMargin = 48;
 
 double secondsSinceLocalMidnight() {
     const auto wall = std::chrono::system_clock::now();
@@ -109,23 +108,28 @@ void SdlMachine::Impl::openWindow(const SdlOptions& options) {
 
     const int baseW = kPageWidth;
     const int baseH = aspect == Aspect::Display4x3 ? kPageWidth * 3 / 4 : kPageHeight;
-    int factor = options.scale;
-    if (factor <= 0) {
-        SDL_Rect usable{0, 0, baseW, baseH};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        factor = std::max(1, std::min(usable.w / baseW, (usable.h - kDecorationMargin) / baseH));
+    int factor = std::max(options.scale, 1);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        factor = windowScale(options.scale, usable.w, usable.h, aspect);
+        // A window larger than the desktop would put its title bar out of reach.
+        if (factor < options.scale)
+            std::fprintf(stderr,
+                         "brazzel: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                         options.scale, usable.w, usable.h, factor);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("brazzel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               factor * baseW, factor * baseH, flags);
     if (!window) sdlFailure("cannot open the window");
-    SDL_SetWindowMinimumSize(window, kPageWidth / 2, baseH / 2);
 
     // Pacing is ours (one frame per mouse poll), so the renderer must not wait for vsync.
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) sdlFailure("cannot draw into the window");
+    // After the renderer, which may create the window anew and forget its limits.
+    SDL_SetWindowMinimumSize(window, kPageWidth / 2, baseH / 2);
     recreateTextures();
 
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer and crosshairs

@@ -78,9 +78,18 @@ void FileService::open(std::string_view name, int number, Access access, int rec
     for (;;) {
         fs::path path = resolve(name);
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        bool readOnly = false;
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            // A file the player may read but not write (a shared installation, a read-only
+            // medium) still serves every screen that only reads it; a write to it fails.
+            const int denied = errno;
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            readOnly = fd >= 0;
+            if (fd < 0) errno = denied;
+        }
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            open_[number] = OpenFile{fd, access, recordLength, 0, path};
+            open_[number] = OpenFile{fd, access, recordLength, 0, path, readOnly};
             return;
         }
         if (fd >= 0) {
@@ -143,6 +152,11 @@ void FileService::writeAt(int number, int32_t position, std::string_view data) {
         while (f.access == Access::Record && static_cast<int>(data.size()) > f.recordLength)
             trap_.raise("Field overflow");
         int64_t at = offsetOf(f, position);
+        if (f.readOnly) {
+            errno = EACCES;
+            trap_.raise(reason("Path/File access error", f.path.filename().string()));
+            continue;
+        }
         size_t done = 0;
         while (done < data.size()) {
             ssize_t n = ::pwrite(f.fd, data.data() + done, data.size() - done,

@@ -47,6 +47,7 @@ class FileService {
         int recordLength = 128;
         int64_t position = 0;  // from 0
         std::filesystem::path path;
+        bool readOnly = false;  // the player may read the file but not write it
     };
     OpenFile& file(int number);
     std::filesystem::path resolve(std::string_view name);  // refused names to the trap

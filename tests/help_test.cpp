@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/bitmap.h"
 #include "scenario.h"
 
 namespace brazzel {
@@ -241,6 +242,32 @@ TEST(Help, RecordsPastTheEndOfAShortFileAreBlankLines) {
     EXPECT_TRUE(trapped.empty());
     EXPECT_GE(help.h.machine->elapsed(), 6.0);
     EXPECT_EQ(help.h.dir.read(HelpFile::kName), file);
+}
+
+TEST(Help, TheHelpButtonOpensTheViewerAndEscLeadsBackToTheMenu) {
+    test::Harness h(
+        "wait 3\nclick 60 80\nwait 1\nkey 4\nwait 1\nkey ESC\nwait 1\nkey ESC\nwait 1\n"
+        "click 60 280\nwait 1\nkey SPACE\n");
+    test::copyGameFiles(h.dir);
+    h.dir.write("brazzel.ini", "1 6015 3 " + std::string(1200, ' '));
+    // A second Program on the same machine, only to read the screen with: it has the
+    // delivered font, and the run draws with its own.
+    Program& reader = h.program();
+    loadBitmap(reader, "schrift1.bmp");
+    readGlyphTable(reader);
+    bool contents = false, section = false, menu = false;
+    auto shows = [&](std::string_view text, int x, int y, int main, int shade) {
+        return test::pageShows(reader, 0, text, x, y, main, shade);
+    };
+    h.machine->at(3.5, [&] { contents = shows("INHALT", 50, 60, 4, 12); });
+    h.machine->at(4.5,
+                  [&] { section = shows("WIE INSTALLIERT, DEINSTALLIERT MAN ?", 20, 30, 12, 14); });
+    h.machine->at(
+        6.5, [&] { menu = shows("OPTIONEN", 27, 134, 4, 12) && !shows("INHALT", 50, 60, 4, 12); });
+    EXPECT_EQ(runGame(*h.machine), 0);
+    EXPECT_TRUE(contents);
+    EXPECT_TRUE(section);
+    EXPECT_TRUE(menu);
 }
 
 TEST(Help, ALineIsItsRecordWithoutTrailingBlanksOrZeroBytes) {

@@ -50,7 +50,7 @@ TEST_F(CatalogueTest, ANewFileIsTheDefaultHeaderAnd1200BlanksAndReadsAsTheDefaul
     EXPECT_EQ(catalogue.count(header, kLandscapeCountField), 0);
 }
 
-TEST_F(CatalogueTest, IncrementingACountReplacesOnlyAsManyCharactersAsItsDigits) {
+TEST_F(CatalogueTest, IncrementingACountBlanksItsFieldAndLeavesTheRestOfTheHeader) {
     create();
     // The first figure: "1" at position 6, every other header byte as it was.
     CatalogueHeader header = catalogue.readHeader();
@@ -68,12 +68,25 @@ TEST_F(CatalogueTest, IncrementingACountReplacesOnlyAsManyCharactersAsItsDigits)
     catalogue.writeHeader(header);
     EXPECT_EQ(bytes(6, 7), "10");
 
-    // A landscape count's second character is left as it stood.
-    setHeader("1 6011 7x");
-    header = catalogue.readHeader();
-    header.putCount(kLandscapeCountField, 8);
-    catalogue.writeHeader(header);
-    EXPECT_EQ(bytes(1, 9), "1 6011 8x");
+    // A hand-typed " 5" becomes "6 ", not "65"; what stood behind a one-digit count goes.
+    const struct {
+        const char* before;
+        HeaderField field;
+        const char* after;
+    } cases[] = {
+        {"1 601 5  ", kFigureCountField, "1 6016   "},
+        {"1 601 5 5", kFigureCountField, "1 6016  5"},
+        {"1 6011  5", kLandscapeCountField, "1 6011 6 "},
+        {"1 6011 7x", kLandscapeCountField, "1 6011 8 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        setHeader(c.before);
+        header = catalogue.readHeader();
+        header.putCount(c.field, catalogue.count(header, c.field) + 1);
+        catalogue.writeHeader(header);
+        EXPECT_EQ(bytes(1, 9), c.after);
+    }
 }
 
 TEST_F(CatalogueTest, DecrementingACountBlanksTheFieldFirst) {

@@ -46,11 +46,20 @@ std::string_view CatalogueHeader::field(HeaderField f) const {
 
 void CatalogueHeader::putCount(HeaderField f, int value) {
     std::string digits = decimal(value);
-    text.replace(static_cast<size_t>(f.position - 1), digits.size(), digits);
+    text.replace(static_cast<size_t>(f.position - 1), static_cast<size_t>(f.length),
+                 fitted(digits, f.length));
 }
 
 int16_t usableCount(int16_t count) {
     return count >= 0 && count <= kMaxInstalled ? count : 0;
+}
+
+std::string figureFileName(int n) {
+    return "figur" + decimal(n) + ".bmp";
+}
+
+std::string landscapeFileName(int n, char picture) {
+    return "land" + decimal(n) + picture + ".bmp";
 }
 
 std::string positionField(int value) {

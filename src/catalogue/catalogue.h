@@ -59,14 +59,22 @@ struct CatalogueHeader {
     std::string text = std::string(kDefaultHeader);
 
     std::string_view field(HeaderField f) const;
-    // Puts the digits of `value` over the start of the field and leaves the rest of it as it
-    // was ("1" over "  " gives "1 ", "10" replaces both).
+    // Blanks the field and puts the digits of `value` at its start ("1 ", "10"), as the
+    // removal writes a count. Putting the digits over what stood there would turn a
+    // hand-typed " 5" into "65".
     void putCount(HeaderField f, int value);
 };
 
 // A count as the record loops may use it: 0 to 20 as it stands, anything else as 0, since a
 // count beyond the records would send reads and writes past the end of the file.
 int16_t usableCount(int16_t count);
+
+// The pictures of figure n, and of landscape n before and after the explosion; n in decimal
+// without leading zeros ("figur7.bmp", "land12a.bmp").
+inline constexpr char kBeforePicture = 'a';
+inline constexpr char kAfterPicture = 'b';
+std::string figureFileName(int n);
+std::string landscapeFileName(int n, char picture);
 
 // One coordinate of a position part: its digits, left-aligned and blank-padded to three
 // characters (5 is "5  ", 126 is "126").

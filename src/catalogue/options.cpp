@@ -1,9 +1,154 @@
 #include "catalogue/options.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/screens.h"
+#include "platform/numbers.h"
 #include "program/program.h"
+#include "ui/text.h"
 
 namespace brazzel {
 
-void optionsMenu(Program&) {}
+namespace {
+
+constexpr Box kScreenArea{4, 4, 635, 345};
+constexpr Box kWorkArea{5, 25, 634, 344};  // leaves the title standing
+
+constexpr Line kTitle{"OPTIONEN", 270, 10, kMenuColours};
+constexpr std::array<Line, 6> kEntries{{
+    {"1  KOMMENTAR", 50, 60, kMenuColours},
+    {"2  SPIELZEIT", 50, 80, kMenuColours},
+    {"3  SOUND", 50, 100, kMenuColours},
+    {"4  FIGUR, LANDSCHAFT INSTALLIEREN", 50, 120, kMenuColours},
+    {"5  FIGUR, LANDSCHAFT DEINSTALLIEREN", 50, 140, kMenuColours},
+    {"ESC  STARTBILDSCHIRM", 50, 180, kMenuColours},
+}};
+
+constexpr char kEscape = static_cast<char>(keys::kEscape);
+constexpr char kEnter = static_cast<char>(keys::kEnter);
+
+// The three setting screens are built alike: a title, the keys, the setting's name and its
+// value, which changes in memory with every key.
+struct Setting {
+    std::string_view name;  // the title and the label before the value
+    std::string_view more, less;
+    int valueX;
+    int16_t Settings::*value;
+    bool isGameTime;
+    void (Catalogue::*write)(int16_t);
+};
+constexpr Setting kComments{"KOMMENTAR",
+                            "1     - AN",
+                            "2     - AUS",
+                            138,
+                            &Settings::comments,
+                            false,
+                            &Catalogue::writeComments};
+constexpr Setting kGameTime{
+    "SPIELZEIT", "1     - MEHR ",          "2     - WENIGER", 138, &Settings::gameTime,
+    true,        &Catalogue::writeGameTime};
+constexpr Setting kSound{"SOUND",          "1     - AN", "2     - AUS",         90,
+                         &Settings::sound, false,        &Catalogue::writeSound};
+
+constexpr int kSettingTitleX = 20, kSettingTitleY = 30;
+constexpr Line kConfirmLine{"ENTER - OK", 10, 50, kMenuColours};
+constexpr int kKeyLinesX = 10, kMoreY = 70, kLessY = 90;
+constexpr int kLabelX = 12, kValueY = 120;
+constexpr int16_t kShortestGame = 30, kLongestGame = 999;
+
+std::string valueText(const Setting& s, int16_t value) {
+    // The trailing blank covers the last letter of "AUS" and the third digit after 100.
+    if (s.isGameTime) return decimal(value) + " ";
+    return value == 1 ? "AN " : "AUS";
+}
+
+int16_t boundedGameTime(int16_t seconds) {
+    return std::clamp(seconds, kShortestGame, kLongestGame);
+}
+
+void settingScreen(Program& p, const Setting& s) {
+    draw(p, s.name, kSettingTitleX, kSettingTitleY, kMenuColours);
+    draw(p, kConfirmLine);
+    draw(p, s.more, kKeyLinesX, kMoreY, kMenuColours);
+    draw(p, s.less, kKeyLinesX, kLessY, kMenuColours);
+    draw(p, s.name, kLabelX, kValueY, kMenuColours);
+
+    int16_t& value = p.settings.*s.value;
+    const int16_t remembered = value;
+    for (;;) {
+        draw(p, valueText(s, value), s.valueX, kValueY, kValueColours);
+        const char key = p.machine.waitKey();
+        if (key == kEnter) break;
+        if (key == '1') value = s.isGameTime ? static_cast<int16_t>(value + 1) : 1;
+        if (key == '2') value = s.isGameTime ? static_cast<int16_t>(value - 1) : 0;
+        if (s.isGameTime) value = boundedGameTime(value);
+        if (key == kEscape) {
+            value = remembered;
+            return;
+        }
+    }
+    // A time from a damaged catalogue (0, say) is held in range here too, so that ENTER
+    // never writes back a time that no round can use.
+    if (s.isGameTime) value = boundedGameTime(value);
+    Catalogue catalogue(p);
+    catalogue.open();
+    (catalogue.*s.write)(value);
+    catalogue.close();
+}
+
+}  // namespace
+
+void draw(Program& p, const Line& line) {
+    drawText(p, line.text, line.x, line.y, line.colours.main, line.colours.shade);
+}
+
+void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
+    drawText(p, text, x, y, colours.main, colours.shade);
+}
+
+void clearWorkArea(Program& p) {
+    p.screen.fillBox(kWorkArea.x1, kWorkArea.y1, kWorkArea.x2, kWorkArea.y2, kBackground);
+}
+
+void optionsMenu(Program& p) {
+    // The first visit after a start without a catalogue makes one; the settings in memory
+    // stay as the system check set them.
+    Catalogue catalogue(p);
+    catalogue.open();
+    if (catalogue.length() == 0) catalogue.create();
+    catalogue.close();
+
+    p.screen.fillBox(kScreenArea.x1, kScreenArea.y1, kScreenArea.x2, kScreenArea.y2, kBackground);
+    draw(p, kTitle);
+    for (;;) {
+        clearWorkArea(p);
+        for (const Line& entry : kEntries) draw(p, entry);
+        char key = 0;
+        do key = p.machine.waitKey();
+        while (key != kEscape && (key < '1' || key > '5'));
+        if (key == kEscape) return;
+        clearWorkArea(p);
+        switch (key) {
+            case '1':
+                settingScreen(p, kComments);
+                break;
+            case '2':
+                settingScreen(p, kGameTime);
+                break;
+            case '3':
+                settingScreen(p, kSound);
+                break;
+            case '4':
+                installationScreen(p);
+                break;
+            default:
+                removalScreen(p);
+                break;
+        }
+    }
+}
 
 }  // namespace brazzel

@@ -1,0 +1,163 @@
+// Removing a figure or a landscape: the player moves a highlight over the installed names
+// and confirms one. Its pictures go, and the last item moves into the gap (pictures and
+// record), so that the items stay numbered 1 to count without holes.
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/screens.h"
+#include "platform/keyboard.h"
+#include "program/program.h"
+#include "ui/effects.h"
+#include "ui/prompt.h"
+
+namespace brazzel {
+
+namespace {
+
+constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kMenuColours};
+constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kMenuColours};
+constexpr Colours kEntryColours{11, 14};
+constexpr Colours kHighlightColours{1, 9};
+constexpr int kNothingInstalledSeconds = 2;
+constexpr int16_t kMoveEffect = 2;
+
+// Entries 1 to 10 in a column on the left, 11 to 20 row for row beside them.
+constexpr int kColumnLength = 10;
+constexpr int kFirstColumnX = 35, kSecondColumnX = 250;
+constexpr int entryY(int k) {
+    return 30 + 20 * ((k - 1) % kColumnLength + 1);
+}
+constexpr int entryX(int k) {
+    return k <= kColumnLength ? kFirstColumnX : kSecondColumnX;
+}
+
+constexpr std::string_view kUp{"\0H", 2};
+constexpr std::string_view kDown{"\0P", 2};
+
+// What differs between the two lists.
+struct Section {
+    Line heading;
+    Line nothingInstalled;
+    HeaderField countField;
+    int recordLength;
+    std::string (Catalogue::*readRecord)(int);
+    void (Catalogue::*writeRecord)(int, std::string_view);
+    std::vector<std::string> (*pictures)(int n);
+};
+
+std::vector<std::string> figurePictures(int n) {
+    return {figureFileName(n)};
+}
+std::vector<std::string> landscapePictures(int n) {
+    return {landscapeFileName(n, kBeforePicture), landscapeFileName(n, kAfterPicture)};
+}
+
+const Section kFigures{{"FIGUR", 30, 30, kMenuColours},
+                       {"ES SIND KEINE FIGUREN INSTALLIERT", 25, 30, kMessageColours},
+                       kFigureCountField,
+                       kFigureRecordLength,
+                       &Catalogue::figureName,
+                       &Catalogue::writeFigure,
+                       figurePictures};
+const Section kLandscapes{{"LANDSCHAFT", 30, 30, kMenuColours},
+                          {"ES SIND KEINE LANDSCHAFTEN INSTALLIERT", 25, 30, kMessageColours},
+                          kLandscapeCountField,
+                          kLandscapeRecordLength,
+                          &Catalogue::landscapeRecord,
+                          &Catalogue::writeLandscapeRecord,
+                          landscapePictures};
+
+class Removal {
+   public:
+    explicit Removal(Program& p) : p_(p), catalogue_(p) {}
+
+    void run() {
+        clearWorkArea(p_);
+        draw(p_, kChoiceFigure);
+        draw(p_, kChoiceLandscape);
+        catalogue_.open();
+        for (;;) {
+            const char key = p_.machine.waitKey();
+            if (key == '1') return list(kFigures);
+            if (key == '2') return list(kLandscapes);
+            if (key == static_cast<char>(keys::kEscape)) return p_.files.closeAll();
+        }
+    }
+
+   private:
+    void list(const Section& section) {
+        clearWorkArea(p_);
+        const int count = catalogue_.readCount(section.countField);
+        if (count == 0) {
+            draw(p_, section.nothingInstalled);
+            std::string unused;
+            promptField(p_, 2, kNothingInstalledSeconds, 0, unused);
+            p_.files.closeAll();
+            return;
+        }
+        // Entry 0 is never filled: its zero bytes go over the record that is vacated.
+        entries_.assign(static_cast<size_t>(count + 1),
+                        std::string(static_cast<size_t>(section.recordLength), '\0'));
+        draw(p_, section.heading);
+        for (int k = 1; k <= count; ++k) {
+            entries_[static_cast<size_t>(k)] = (catalogue_.*section.readRecord)(k);
+            drawEntry(k, k == 1 ? kHighlightColours : kEntryColours);
+        }
+
+        int cursor = 1, shown = 1;
+        for (;;) {
+            const std::string key = p_.machine.readKey();
+            if (key == kUp && cursor > 1) --cursor;
+            if (key == kDown && cursor < count) ++cursor;
+            if (key == std::string(1, static_cast<char>(keys::kEscape))) return p_.files.closeAll();
+            if (key == std::string(1, static_cast<char>(keys::kEnter)))
+                return remove(section, cursor, count);
+            // Only a real move sounds: up on the first entry or down on the last is silent.
+            if (cursor != shown) {
+                playEffect(p_, kMoveEffect);
+                drawEntry(shown, kEntryColours);
+                drawEntry(cursor, kHighlightColours);
+                shown = cursor;
+            }
+        }
+    }
+
+    void drawEntry(int k, Colours colours) {
+        // A landscape's record begins with its name; the positions behind it are not shown.
+        const std::string name = entries_[static_cast<size_t>(k)].substr(0, kNamePartLength);
+        draw(p_, name, entryX(k), entryY(k), colours);
+    }
+
+    // Entry n goes; the last entry c takes its place. A picture that is already gone counts
+    // as deleted and a last picture that is gone is not moved, so that an entry whose
+    // picture was lost can still be taken out here; the records and the count are written
+    // either way.
+    void remove(const Section& section, int n, int c) {
+        for (const std::string& picture : section.pictures(n))
+            if (present(picture)) p_.files.remove(picture);
+        if (n < c) {
+            const std::vector<std::string> from = section.pictures(c), to = section.pictures(n);
+            for (size_t i = 0; i < from.size(); ++i)
+                if (present(from[i])) p_.files.rename(from[i], to[i]);
+            (catalogue_.*section.writeRecord)(n, entries_[static_cast<size_t>(c)]);
+        }
+        (catalogue_.*section.writeRecord)(c, entries_[0]);
+        catalogue_.writeCount(section.countField, c - 1);
+        p_.files.closeAll();
+    }
+
+    bool present(const std::string& name) const { return !p_.files.find(name).empty(); }
+
+    Program& p_;
+    Catalogue catalogue_;
+    std::vector<std::string> entries_;
+};
+
+}  // namespace
+
+void removalScreen(Program& p) {
+    Removal(p).run();
+}
+
+}  // namespace brazzel

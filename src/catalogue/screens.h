@@ -1,0 +1,34 @@
+#pragma once
+// The screens that the options menu leads to, and the little they share: texts at fixed
+// places in a colour pair, and the area below the title that each of them fills first.
+#include <string_view>
+
+namespace brazzel {
+
+struct Program;
+
+struct Colours {
+    int main, shade;
+};
+struct Line {
+    std::string_view text;
+    int x, y;
+    Colours colours;
+};
+
+inline constexpr int kBackground = 8;
+inline constexpr Colours kMenuColours{4, 12};
+inline constexpr Colours kMessageColours{1, 9};
+inline constexpr Colours kValueColours{2, 10};
+
+void draw(Program& p, const Line& line);
+void draw(Program& p, std::string_view text, int x, int y, Colours colours);
+// Everything below the options menu's title.
+void clearWorkArea(Program& p);
+
+// Entry 4 of the options menu: one figure or one landscape added.
+void installationScreen(Program& p);
+// Entry 5: one figure or one landscape taken out.
+void removalScreen(Program& p);
+
+}  // namespace brazzel

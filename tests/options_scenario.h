@@ -1,0 +1,169 @@
+#pragma once
+// What the tests of the options menu and the screens behind it share: a start with content
+// made by code, the player's keys as a script, and the directory before and after, file by
+// file and byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/options.h"
+#include "scenario.h"
+
+namespace brazzel::test {
+
+// Every file of the directory: name and bytes.
+using Listing = std::map<std::string, std::string>;
+
+inline Listing listing(const TempDir& dir) {
+    Listing out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        out[name] = dir.read(name);
+    }
+    return out;
+}
+
+// What differs between two listings, file by file, or "" when they are the same: a file
+// only in one of them, or the first byte at which a file's bytes differ.
+inline std::string differences(const Listing& actual, const Listing& expected) {
+    std::string out;
+    for (const auto& [name, bytes] : expected) {
+        auto it = actual.find(name);
+        if (it == actual.end()) {
+            out += "missing " + name + "; ";
+        } else if (it->second != bytes) {
+            size_t at = 0;
+            while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at]) ++at;
+            out += name + " differs at position " + std::to_string(at + 1) + " (length " +
+                   std::to_string(it->second.size()) + ", expected " +
+                   std::to_string(bytes.size()) + "); ";
+        }
+    }
+    for (const auto& entry : actual)
+        if (expected.count(entry.first) == 0) out += "extra " + entry.first + "; ";
+    return out;
+}
+
+// The listing with one file under a new name, its bytes unchanged.
+inline Listing renamed(Listing files, const std::string& from, const std::string& to) {
+    EXPECT_EQ(files.count(from), 1u) << from;
+    EXPECT_EQ(files.count(to), 0u) << to;
+    files[to] = files[from];
+    files.erase(from);
+    return files;
+}
+
+// `bytes` with `text` written at `position` (from 1).
+inline std::string written(std::string bytes, int position, std::string_view text) {
+    bytes.replace(static_cast<size_t>(position - 1), text.size(), text);
+    return bytes;
+}
+
+inline std::string padded(std::string_view name, size_t length = 15) {
+    std::string out(name);
+    out.resize(length, ' ');
+    return out;
+}
+
+// The player clicks OPTIONEN on the main menu at 3 s, when the start is over, and then
+// presses the keys of `steps`, one step every 0.2 s. A step is a key name as the script
+// knows it (ENTER, ESC, UP, a character) or a script line ("type TANK", "wait 3"); a step
+// "?" presses nothing and marks a moment half-way to the next step, when the screen has
+// answered every key before it.
+struct OptionsScript {
+    std::string text;
+    std::vector<double> probes;  // virtual seconds since the start of the run
+};
+
+inline constexpr double kStepSeconds = 0.2;
+
+inline OptionsScript optionsScript(const std::vector<std::string>& steps) {
+    const std::string pause = "wait " + std::to_string(kStepSeconds) + "\n";
+    OptionsScript script{"wait 3\nclick 60 140\n" + pause, {}};
+    double t = 3.0 + 1.0 / 60.0 + kStepSeconds;
+    for (const std::string& step : steps) {
+        if (step == "?") {
+            script.probes.push_back(t - kStepSeconds / 2);
+            continue;
+        }
+        if (step.rfind("type ", 0) == 0) {
+            script.text += step;
+            t += kTypeKeySeconds * static_cast<double>(step.size() - 5);
+        } else if (step.rfind("wait ", 0) == 0) {
+            script.text += step;
+            t += std::stod(step.substr(5));
+        } else {
+            script.text += "key " + step;
+        }
+        script.text += "\n" + pause;
+        t += kStepSeconds;
+    }
+    return script;
+}
+
+inline const std::filesystem::path& shotDirectory() {
+    static const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "options";
+    return dir;
+}
+
+// A clean start with the content given: the delivered files, the pictures, the catalogue,
+// the system check. The start's own warnings (nothing installed) are answered.
+struct OptionsScenario {
+    OptionsScenario(const std::vector<std::string>& figures,
+                    const std::vector<Landscape>& landscapes, const std::vector<std::string>& steps,
+                    int sound = 1, int gameTime = 60, int comments = 1)
+        : script(optionsScript(steps)), h(script.text) {
+        copyGameFiles(h.dir);
+        installContent(h, figures, landscapes, sound, gameTime, comments);
+        if (figures.empty() || landscapes.empty())
+            h.machine->at(2.5, [this] { p().machine.keys().push(keys::character('\r')); });
+        systemCheck(p());
+        EXPECT_LT(h.machine->elapsed(), 3.0);
+        EXPECT_TRUE(p().machine.keys().empty());
+        before = listing(h.dir);
+    }
+
+    Program& p() { return h.program(); }
+    // Runs `check` at the probe step `n` (0 for the first "?").
+    void atProbe(size_t n, std::function<void()> check) {
+        ASSERT_LT(n, script.probes.size());
+        h.machine->at(script.probes[n], std::move(check));
+    }
+    std::string catalogue() const { return h.dir.read(kCatalogueName); }
+    Listing files() const { return listing(h.dir); }
+
+    // The main menu, then the options menu with the player's keys. True when the options
+    // menu returned; false when it was still waiting for a key as the script ran out, with
+    // its screen standing as it was.
+    bool play() {
+        try {
+            if (mainMenu(p()) != 3) return false;
+            optionsMenu(p());
+            return true;
+        } catch (const ProgramEnd&) {
+            return false;
+        }
+    }
+
+    // Whether page 0 shows `text` at (x, y) in the colours given.
+    bool shows(std::string_view text, int x, int y, int main, int shade) {
+        return pageShows(p(), 0, text, x, y, main, shade);
+    }
+
+    void writePng(const std::string& name) {
+        std::filesystem::create_directories(shotDirectory());
+        HeadlessMachine::writePng(h.screen(), shotDirectory() / (name + ".png"));
+    }
+
+    OptionsScript script;
+    Harness h;
+    Listing before;
+};
+
+}  // namespace brazzel::test

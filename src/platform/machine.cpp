@@ -9,6 +9,11 @@ float quantiseToTicks(double seconds) {
     return static_cast<float>(ticks * kTickSeconds);
 }
 
+float secondsSince(float start, float now) {
+    if (now < start) now += static_cast<float>(kSecondsPerDay);
+    return now - start;
+}
+
 Machine::Machine() = default;
 
 float Machine::clock() {

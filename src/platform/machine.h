@@ -95,5 +95,7 @@ class Machine {
 
 // Whole timer ticks of `seconds`, as a single-precision time of day.
 float quantiseToTicks(double seconds);
+// Seconds from `start` to `now` on the time-of-day clock, also when midnight lies between.
+float secondsSince(float start, float now);
 
 }  // namespace brazzel

@@ -21,13 +21,6 @@ constexpr int kLettersAbove = 3;
 constexpr int kPunctuationAbove = 8;
 constexpr std::string_view kPunctuation = "!,-.? ";
 
-// Seconds since `start` on the time-of-day clock, also when midnight has passed since.
-float secondsSince(Program& p, float start) {
-    float now = p.machine.clock();
-    if (now < start) now += static_cast<float>(kSecondsPerDay);
-    return now - start;
-}
-
 void progressBlock(Program& p, int x) {
     // The block goes on the visible page even when a bitmap load left page 1 selected.
     p.screen.setPages(0, 0);
@@ -35,7 +28,7 @@ void progressBlock(Program& p, int x) {
     p.screen.fillBox(x, kBlockTop, x + kBlockWidth - 1 - kBlockEdgeRight,
                      kBlockTop + kBlockHeight - 1 - kBlockEdgeBottom, kBlockBody);
     float start = p.machine.clock();
-    while (secondsSince(p, start) < kBlockPause) {
+    while (secondsSince(start, p.machine.clock()) < kBlockPause) {
     }
 }
 
@@ -44,7 +37,7 @@ void timedWait(Program& p, int seconds) {
     }
     float start = p.machine.clock();
     for (;;) {
-        bool inTime = secondsSince(p, start) <= static_cast<float>(seconds);
+        bool inTime = secondsSince(start, p.machine.clock()) <= static_cast<float>(seconds);
         if (!p.machine.readKey().empty() || !inTime) return;
     }
 }

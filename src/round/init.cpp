@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "bitmap/bitmap.h"
+#include "bitmap/warning.h"
+#include "catalogue/catalogue.h"
+#include "program/program.h"
+#include "round/procedures.h"
+#include "ui/mouse.h"
+#include "ui/prompt.h"
+#include "ui/sprites.h"
+#include "ui/text.h"
+
+namespace brazzel {
+
+namespace {
+
+constexpr Box kScreenInside{4, 4, 635, 345};
+constexpr char kTitleFrame[] = "BM223,209 C15 U70 R192 C7 D70 L191";
+constexpr int kTitleMain = 4, kTitleShade = 12;
+constexpr int kHeadingMain = 12, kHeadingShade = 14;
+constexpr int kNameMain = 11, kNameShade = 12;
+constexpr WarningCode kNoFigures = 9, kNoLandscapes = 10;
+
+// The bar has six places for seven steps: after each opponent, the landscape's name, the
+// landscape's picture.
+constexpr int opponentBlockX(int r) {
+    return 24 * r + 249;
+}
+constexpr int kLandscapeBlockX = 345, kPictureBlockX = 369;
+
+// Every figure picture lands at (5, 56) on page 1 and is captured from there.
+constexpr Box kFigureCapture{5, 56, 54, 125};
+
+constexpr char kStatusFrame[] = "BM3,52 C7 U49 R633 C15 D49 L633 ";
+constexpr char kFirstWeapon[] = "MASCHINENGEWEHR";
+
+// A hand-edited catalogue may put a figure outside the page; these are the bounds that the
+// installation itself keeps to.
+constexpr int16_t kMinX = 5, kMaxX = 585, kMinY = 126, kMaxY = 346;
+
+constexpr int kCountdownX = 6, kCountdownY = 6;
+constexpr int kCountdownMain = 2, kCountdownShade = 10;
+constexpr Box kCountdownDigit{16, 6, 27, 18};
+
+std::string figureFile(int n) {
+    return "figur" + std::to_string(n) + ".bmp";
+}
+std::string landscapeFile(int n, char version) {
+    return "land" + std::to_string(n) + version + ".bmp";
+}
+
+void block(Program& p, int x) {
+    std::string unused;
+    promptField(p, 1, x, 0, unused);
+}
+
+// How many different names (in capitals) the installed figures have: once every one of
+// them is among the opponents, a repeated name is all that is left to draw.
+int distinctNames(Catalogue& c, int figures) {
+    std::set<std::string> names;
+    for (int w = 1; w <= figures; ++w) names.insert(upperCase(c.figureName(w)));
+    return static_cast<int>(names.size());
+}
+
+void drawOpponents(Program& p, Catalogue& c, int figures) {
+    GameState& g = p.game;
+    const bool unique = figures > kOpponents - 1;
+    const int distinct = unique ? distinctNames(c, figures) : 0;
+    for (int r = 0; r < kOpponents; ++r) {
+        int w = 0;
+        for (;;) {
+            w = p.random.below(figures) + 1;
+            g.names[r] = c.figureName(w);
+            if (!unique || r >= distinct) break;
+            const std::string name = upperCase(g.names[r]);
+            if (std::find(g.names.begin(), g.names.begin() + r, name) == g.names.begin() + r) break;
+        }
+        loadBitmap(p, figureFile(w));
+        captureSprite(p, kFigureCapture, g.figures[r]);
+        block(p, opponentBlockX(r));
+        drawText(p, g.names[r], 80, 15 * r + 10, kNameMain, kNameShade);
+        g.names[r] = upperCase(g.names[r]);
+    }
+}
+
+void readPositions(Program& p, Catalogue& c, const std::string& positions) {
+    PositionTable& t = p.game.positions;
+    for (int j = 0; j < kTargetPositions; ++j) {
+        t.x[j] = std::clamp(c.positionX(positions, j), kMinX, kMaxX);
+        t.y[j] = std::clamp(c.positionY(positions, j), kMinY, kMaxY);
+    }
+    t.x[5] = t.x[0];
+    t.y[5] = t.y[0];
+}
+
+void drawPlayfield(Program& p, const std::string& landscape) {
+    Raster& s = p.screen;
+    s.setPages(1, 0);
+    s.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, kBackground);
+    s.draw(kStatusFrame);
+    drawText(p, landscape, 229, 5, kStatusMain, kStatusShade);
+    drawText(p, kFirstWeapon, kWeaponNameX, kWeaponNameY, kStatusMain, kStatusShade);
+    std::string time = "ZEIT ";
+    time += p.game.timeText;
+    drawText(p, time, 539, 5, kStatusMain, kStatusShade);
+    drawText(p, "TREFFER 000000", 466, 21, kStatusMain, kStatusShade);
+}
+
+void countdown(Program& p) {
+    std::string unused;
+    for (int n = 3; n >= 1; --n) {
+        // The blank clears the cell before the digit.
+        const char digit[] = {' ', static_cast<char>('0' + n), '\0'};
+        drawText(p, digit, kCountdownX, kCountdownY, kCountdownMain, kCountdownShade);
+        promptField(p, 2, 1, 0, unused);
+    }
+    p.screen.fillBox(kCountdownDigit.x1, kCountdownDigit.y1, kCountdownDigit.x2, kCountdownDigit.y2,
+                     kBackground);
+}
+
+}  // namespace
+
+int16_t initRound(Program& p) {
+    Raster& s = p.screen;
+    GameState& g = p.game;
+    s.fillBox(kScreenInside.x1, kScreenInside.y1, kScreenInside.x2, kScreenInside.y2, kBackground);
+    s.draw(kTitleFrame);
+    drawText(p, "INITIALISIERUNG", 229, 147, kTitleMain, kTitleShade);
+    drawText(p, "#GEGNER", 10, 17, kHeadingMain, kHeadingShade);
+
+    Catalogue c(p);
+    c.open();
+    const CatalogueHeader header = c.readHeader();
+    const int figures = c.count(header, kFigureCountField);
+    const int landscapes = c.count(header, kLandscapeCountField);
+    // The warning screen closes the catalogue with every other file.
+    if (figures == 0) {
+        showWarning(p, "", kNoFigures);
+        return 1;
+    }
+    if (landscapes == 0) {
+        showWarning(p, "", kNoLandscapes);
+        return 1;
+    }
+
+    drawOpponents(p, c, figures);
+    const int chosen = p.random.below(landscapes) + 1;
+    const std::string landscape = upperCase(c.landscapeName(chosen));
+    const std::string positions = c.landscapePositions(chosen);
+    c.close();
+    readPositions(p, c, positions);
+    block(p, kLandscapeBlockX);
+    drawText(p, "#LANDSCHAFT", 10, 106, kHeadingMain, kHeadingShade);
+    drawText(p, landscape, 80, 100, kNameMain, kNameShade);
+
+    g.timeText = zeroPadded(p.settings.gameTime, 3);
+    drawPlayfield(p, landscape);
+    loadBitmap(p, landscapeFile(chosen, 'a'));
+    block(p, kPictureBlockX);
+    s.copyPage(1, 0);
+    // Page 1 keeps the status panel over the destroyed landscape, for the atom bomb.
+    loadBitmap(p, landscapeFile(chosen, 'b'));
+    s.setPages(0, 0);
+
+    saveBackground(p, targetRect(g), g.targetBackground);
+    pollMouse(p, kPositionAndButtons, kRoundClamp);
+    saveBackground(p, crosshairRect(p), g.crosshairBackground);
+    countdown(p);
+    return 0;
+}
+
+}  // namespace brazzel

@@ -1,0 +1,48 @@
+#pragma once
+// The procedures of a round and what they share on the screen: the status panel above the
+// playfield, where the remaining time, the hits, the target's name and its remark stand.
+#include <cstdint>
+
+#include "program/state.h"
+#include "program/stores.h"
+
+namespace brazzel {
+
+struct Program;
+
+inline constexpr int kBackground = 8;
+inline constexpr int kStatusMain = 12, kStatusShade = 4;
+inline constexpr int kTimeTextX = 599, kTimeTextY = 5;  // just behind "ZEIT "
+inline constexpr int kWeaponNameX = 200, kWeaponNameY = 21;
+inline constexpr int kHitsX = 562, kHitsY = 21;  // just behind "TREFFER "
+inline constexpr int kHitsDigits = 6;
+inline constexpr Box kRemarkLine{5, 37, 629, 50};
+inline constexpr int16_t kAtomBomb = 4;
+
+// A figure is 50 x 70 pixels with its position at the bottom-left corner; the crosshair is
+// 30 x 25 with its hot spot at (15, 12).
+inline constexpr int kFigureWidth = 50, kFigureHeight = 70;
+inline constexpr int kCrosshairWidth = 30, kCrosshairHeight = 25;
+inline constexpr int kHotSpotX = 15, kHotSpotY = 12;
+
+// The rectangle under the figure at the current position, and under the crosshair at the
+// pointer: one pixel wider (and the figure's one higher) than the pictures.
+Box targetRect(const GameState& g);
+Box crosshairRect(Program& p);
+
+// Mouse function 3 (position and buttons), kept inside the playfield.
+inline constexpr int16_t kPositionAndButtons = 3;
+inline constexpr int16_t kRoundClamp = 1;
+
+// 0: the round is ready; 1: nothing to play (the warning has been shown).
+int16_t initRound(Program& p);
+void placeTarget(Program& p);
+void showRemark(Program& p);
+void resolveShot(Program& p, EndReason& reason);
+void endRound(Program& p, EndReason reason);
+
+// Keeps a step of an animation at least `seconds` long, counted from `start` (the machine's
+// continuous time of day), so that it stays visible at the display's frame rate.
+void paceStep(Program& p, double start, double seconds);
+
+}  // namespace brazzel

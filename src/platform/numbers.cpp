@@ -1,9 +1,9 @@
 #include "platform/numbers.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace brazzel {
@@ -118,7 +118,8 @@ long roundHalfEven(double value) {
 void Random::seed(double value) {
     // Mix the seed's bits into the generator's middle bytes, so that nearby seeds (clock
     // values a tick apart) still start far apart.
-    uint64_t bits = std::bit_cast<uint64_t>(value);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     uint32_t folded = static_cast<uint32_t>(bits >> 32) ^ static_cast<uint32_t>(bits);
     state_ = ((folded ^ (folded >> 16)) << 8 & 0xFFFF00) | (state_ & 0xFF);
 }

@@ -1,0 +1,358 @@
+// The game as a player meets it: the SDL build in a real X window (under Xvfb), driven with
+// real X events through xdotool, its sound taken from SDL's disk audio driver.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "platform/presentation.h"
+#include "platform/raster.h"
+#include "platform/speaker.h"
+#include "ui/effects.h"
+#include "window/xdisplay.h"
+
+extern char** environ;
+
+namespace brazzel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::Screenshot;
+using test::XDisplay;
+
+// ---- processes -------------------------------------------------------------------------
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t from = 0;
+    while (from <= dirs.size()) {
+        size_t to = dirs.find(':', from);
+        if (to == std::string::npos) to = dirs.size();
+        fs::path candidate = fs::path(dirs.substr(from, to - from)) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// A child process that is ended (and reaped) when the object goes, however the test ends.
+class Child {
+   public:
+    // `args[0]` is looked up on PATH; stdout and stderr go to `output`; `environment` entries
+    // (NAME=value) replace those of this process; `keep` is a descriptor the child gets as 3.
+    Child(const std::vector<std::string>& args, const fs::path& output,
+          const std::vector<std::string>& environment = {}, int keep = -1) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& mine : environment)
+                if (entry.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0)
+                    replaced = true;
+            if (!replaced) env.push_back(entry);
+        }
+        env.insert(env.end(), environment.begin(), environment.end());
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (!running()) return;
+        ::kill(pid_, SIGTERM);
+        if (!waitExit(std::chrono::seconds(3))) {
+            ::kill(pid_, SIGKILL);
+            waitExit(std::chrono::seconds(3));
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    bool running() {
+        if (pid_ <= 0 || status_) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        return !status_;
+    }
+    // True when the process has ended within `limit`.
+    bool waitExit(Clock::duration limit) {
+        const auto until = Clock::now() + limit;
+        while (running() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !running();
+    }
+    // The exit status, or -1 while it runs or when a signal ended it.
+    int exitStatus() {
+        if (running() || !status_ || !WIFEXITED(*status_)) return -1;
+        return WEXITSTATUS(*status_);
+    }
+
+   private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Runs `condition` every 20 ms until it holds or `limit` has passed.
+bool waitUntil(const std::function<bool()>& condition, Clock::duration limit) {
+    const auto until = Clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (Clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// ---- what the page looks like in the window --------------------------------------------
+
+// Colours of the game's palette, as the system check sets it.
+constexpr uint32_t kGrey = 0xAAAAAA, kDarkGrey = 0x555555, kWhite = 0xFFFFFF, kDarkBlue = 0x0000AA,
+                   kBlue = 0x0000FF;
+
+bool near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < -24 || d > 24) return false;
+    }
+    return true;
+}
+
+struct WindowPoint {
+    int x, y;
+};
+
+// The window pixel that shows the centre of page pixel (px, py).
+WindowPoint toWindow(const Screenshot& shot, int px, int py) {
+    const Rect r = pageRectInWindow(shot.width, shot.height, Aspect::Display4x3);
+    return {r.x + static_cast<int>((px + 0.5) * r.w / kPageWidth),
+            r.y + static_cast<int>((py + 0.5) * r.h / kPageHeight)};
+}
+
+uint32_t pagePixel(const Screenshot& shot, int px, int py) {
+    WindowPoint w = toWindow(shot, px, py);
+    return shot.at(w.x, w.y);
+}
+
+// How many window pixels of the page area (x1, y1)-(x2, y2) show `colour`.
+int count(const Screenshot& shot, int x1, int y1, int x2, int y2, uint32_t colour) {
+    WindowPoint a = toWindow(shot, x1, y1), b = toWindow(shot, x2, y2);
+    int n = 0;
+    for (int y = a.y; y <= b.y; ++y)
+        for (int x = a.x; x <= b.x; ++x) n += near(shot.at(x, y), colour) ? 1 : 0;
+    return n;
+}
+
+void savePng(const Screenshot& shot, const std::string& name) {
+    fs::path dir = BRAZZEL_TEST_OUTPUT;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::vector<uint8_t> bytes;
+    for (uint32_t c : shot.rgb) {
+        bytes.push_back(static_cast<uint8_t>(c >> 16));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+        bytes.push_back(static_cast<uint8_t>(c));
+    }
+    stbi_write_png((dir / name).c_str(), shot.width, shot.height, 3, bytes.data(), shot.width * 3);
+}
+
+// ---- sound -----------------------------------------------------------------------------
+
+std::vector<int16_t> samplesOf(const std::string& bytes) {
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    return samples;
+}
+
+// Effect 1 as the speaker plays it, from the first sample that is not silent.
+std::vector<int16_t> missEffect() {
+    test::Harness h;
+    Program& p = h.program();
+    p.settings.sound = 1;
+    playEffect(p, 1);
+    const std::vector<Tone> tones = h.machine->tones();
+    std::vector<int16_t> out(static_cast<size_t>(tones.back().end() - tones.front().start));
+    SquareSynth synth;
+    synth.render(tones, tones.front().start, out);
+    auto first = std::find_if(out.begin(), out.end(), [](int16_t s) { return s != 0; });
+    return {first, out.end()};
+}
+
+// ---- the test --------------------------------------------------------------------------
+
+TEST(RealWindow, MenuInfoASoundAndTheEndWithMouseAndKeys) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        if (!onPath(tool)) GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
+
+    test::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    fs::create_directory(game);
+    for (const char* name :
+         {"schrift1.bmp", "schrift2.bmp", "visiere.bmp", "alarm.bmp", "brazzel.hlp"})
+        fs::copy_file(fs::path(BRAZZEL_GAME_DIR) / name, game / name);
+    // Sound on, 60 s, comments on, five figures and one landscape: no warning at the start.
+    std::ofstream(game / "brazzel.ini", std::ios::binary) << "1 601 5 1" << std::string(1200, ' ');
+
+    // A display of our own: Xvfb picks a free number and tells it through descriptor 3.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+               dir.path() / "xvfb.log", {}, ready[1]);
+    ::close(ready[1]);
+    ASSERT_TRUE(xvfb.started());
+    std::string number;
+    {
+        pollfd pfd{ready[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&pfd, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(ready[0]);
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << readFile(dir.path() / "xvfb.log");
+    const std::string display = ":" + number;
+    ::setenv("DISPLAY", display.c_str(), 1);  // for xdotool
+    XDisplay x(display);
+    ASSERT_TRUE(x.open());
+
+    const fs::path audio = dir.path() / "audio.raw";
+    Child brazzel({BRAZZEL_EXECUTABLE, "--scale", "1", "--dir", game.string()},
+                  dir.path() / "brazzel.log",
+                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                   "SDL_DISKAUDIOFILE=" + audio.string()});
+    ASSERT_TRUE(brazzel.started());
+    auto log = [&] { return "\nbrazzel said:\n" + readFile(dir.path() / "brazzel.log"); };
+
+    unsigned long window = 0;
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = x.find("brazzel")) != 0; }, std::chrono::seconds(10)))
+        << "no window" << log();
+    Screenshot shot;
+    // Waits for the window to show what `test` looks for; keeps the last screenshot (and
+    // leaves it in the test output when the wait fails).
+    auto showing = [&](const std::function<bool(const Screenshot&)>& test) {
+        bool shown = waitUntil(
+            [&] {
+                // SDL may make the window anew for its renderer: look it up again when the
+                // one we know has gone.
+                if (auto s = x.shoot(window))
+                    shot = *s;
+                else if (unsigned long again = x.find("brazzel"))
+                    window = again;
+                return !shot.rgb.empty() && test(shot);
+            },
+            std::chrono::seconds(10));
+        if (!shown && !shot.rgb.empty()) savePng(shot, "realwindow-failed.png");
+        return shown;
+    };
+    // The main menu: the white left edge of button 1, the grey where the error box would be.
+    auto menu = [](const Screenshot& s) {
+        return near(pagePixel(s, 20, 40), kWhite) && near(pagePixel(s, 200, 150), kGrey);
+    };
+    auto xdotool = [](const std::string& args) {
+        return std::system(("timeout 5 xdotool " + args).c_str()) == 0;
+    };
+    auto click = [&](int px, int py) {
+        WindowPoint w = toWindow(shot, px, py);
+        return xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(w.x) +
+                       " " + std::to_string(w.y)) &&
+               xdotool("click 1");
+    };
+
+    // The system check, then the main menu.
+    ASSERT_TRUE(showing(menu)) << "no main menu" << log();
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 480);
+
+    // INFO: the buttons give way to the credits under the title.
+    ASSERT_TRUE(click(60, 190));
+    ASSERT_TRUE(showing([](const Screenshot& s) {
+        return near(pagePixel(s, 20, 40), kGrey) && count(s, 295, 10, 343, 21, kBlue) > 0;
+    })) << "no info screen"
+        << log();
+    savePng(shot, "realwindow-info.png");
+    EXPECT_TRUE(near(pagePixel(shot, 3, 175), kDarkGrey));    // the frame's left edge
+    EXPECT_TRUE(near(pagePixel(shot, 636, 175), kWhite));     // and its right edge
+    EXPECT_TRUE(near(pagePixel(shot, 600, 300), kGrey));      // the background
+    EXPECT_GT(count(shot, 295, 10, 343, 21, kDarkBlue), 20);  // "INFO": its letters
+    EXPECT_GT(count(shot, 295, 10, 343, 21, kBlue), 20);      // and their edges
+
+    // A key, and the menu is back.
+    ASSERT_TRUE(xdotool("key x"));
+    ASSERT_TRUE(showing(menu)) << "no main menu after INFO" << log();
+
+    // A click beside the buttons sounds effect 1, and nothing sounded before it.
+    const size_t before = readFile(audio).size() / 2;
+    const std::vector<int16_t> effect = missEffect();
+    ASSERT_TRUE(click(300, 40));
+    std::vector<int16_t> heard;
+    size_t first = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            heard = samplesOf(readFile(audio));
+            first = static_cast<size_t>(
+                std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; }) -
+                heard.begin());
+            return first < heard.size() && heard.size() > first + effect.size() + 4410;
+        },
+        std::chrono::seconds(5)))
+        << "no sound reached the audio device" << log();
+    EXPECT_GE(first, before);
+    if (heard.size() >= first + effect.size()) {
+        std::vector<int16_t> burst(
+            heard.begin() + static_cast<std::ptrdiff_t>(first),
+            heard.begin() + static_cast<std::ptrdiff_t>(first + effect.size()));
+        EXPECT_TRUE(burst == effect) << "the sound is not effect 1";
+        EXPECT_TRUE(std::all_of(heard.begin() + static_cast<std::ptrdiff_t>(first + effect.size()),
+                                heard.end(), [](int16_t s) { return s == 0; }))
+            << "more sound after effect 1";
+    }
+
+    // ENDE shows the farewell screen; a key ends the program.
+    ASSERT_TRUE(click(60, 290));
+    ASSERT_TRUE(showing([](const Screenshot& s) {
+        return near(pagePixel(s, 20, 40), kGrey) && count(s, 295, 10, 343, 21, kBlue) == 0;
+    })) << "no farewell screen"
+        << log();
+    ASSERT_TRUE(xdotool("key x"));
+    EXPECT_TRUE(brazzel.waitExit(std::chrono::seconds(5))) << "the game goes on" << log();
+    EXPECT_EQ(brazzel.exitStatus(), 0) << log();
+}
+
+}  // namespace
+}  // namespace brazzel

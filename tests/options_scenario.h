@@ -71,6 +71,12 @@ inline std::string padded(std::string_view name, size_t length = 15) {
     return out;
 }
 
+// A text as a screen shows it: where, and in which colours.
+struct Line {
+    std::string text;
+    int x, y, main, shade;
+};
+
 // The player clicks OPTIONEN on the main menu at 3 s, when the start is over, and then
 // presses the keys of `steps`, one step every 0.2 s. A step is a key name as the script
 // knows it (ENTER, ESC, UP, a character) or a script line ("type TANK", "wait 3"); a step
@@ -130,6 +136,15 @@ struct OptionsScenario {
     }
 
     Program& p() { return h.program(); }
+    // A file of the player's, there before the screens are played.
+    void add(const std::string& name, std::string_view bytes) {
+        h.dir.write(name, bytes);
+        before = listing(h.dir);
+    }
+    // Header bytes written over the catalogue before the screens are played.
+    void setHeader(int position, std::string_view text) {
+        add(kCatalogueName, written(catalogue(), position, text));
+    }
     // Runs `check` at the probe step `n` (0 for the first "?").
     void atProbe(size_t n, std::function<void()> check) {
         ASSERT_LT(n, script.probes.size());

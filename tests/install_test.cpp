@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "options_scenario.h"
+#include "round/round.h"
 
 namespace brazzel {
 namespace {
@@ -378,6 +380,43 @@ TEST(Installation, TheCountIsWrittenAsTwoBlanksAndThenItsDigits) {
                                            figureRecordPosition(c.record), padded("PANZER"));
         EXPECT_EQ(differences(s.files(), expected), "");
     }
+}
+
+// Installed through the screens, a figure is one of the opponents of the next round: with
+// five figures every opponent is a different one, and the new one stands as the target.
+TEST(Installation, AFigureInstalledThroughTheScreensPlaysInTheNextRound) {
+    constexpr uint8_t kTankColour = 13;  // no other figure has it
+    OptionsScenario s({"ANNA", "BERTA", "CARLA", "DORA"}, kOneLandscape,
+                      figureSteps("TANK", "PANZER") +
+                          std::vector<std::string>{"ESC", "click 60 40", "?", "wait 12", "ESC"});
+    s.add("tank.bmp", test::figureBmp(kTankColour));
+    int panzerShown = 0, othersShown = 0;
+    bool among = false;
+    s.atProbe(0, [&] {
+        // From the round's loop on, look at the target now and then.
+        const double start = s.script.probes[0] + 4.0;
+        for (int i = 0; i < 32; ++i)
+            s.h.machine->at(start + 0.25 * i, [&] {
+                GameState& g = s.p().game;
+                among = among || std::count(g.names.begin(), g.names.begin() + kOpponents,
+                                            padded("PANZER")) == 1;
+                const int x = g.positions.x[5], top = g.positions.y[5] - 70;
+                bool tank = false;
+                for (int y = top; y < top + 70; ++y)
+                    for (int c = x; c < x + 50; ++c)
+                        tank = tank || s.h.screen().pixel(0, c, y) == kTankColour;
+                if (g.names[5] == padded("PANZER"))
+                    panzerShown += tank;
+                else
+                    othersShown += tank;
+            });
+    });
+    ASSERT_TRUE(s.play());
+    ASSERT_EQ(mainMenu(s.p()), 1);
+    runRound(s.p());
+    EXPECT_TRUE(among);
+    EXPECT_GT(panzerShown, 0);
+    EXPECT_EQ(othersShown, 0);
 }
 
 }  // namespace

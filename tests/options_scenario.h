@@ -79,7 +79,8 @@ struct Line {
 
 // The player clicks OPTIONEN on the main menu at 3 s, when the start is over, and then
 // presses the keys of `steps`, one step every 0.2 s. A step is a key name as the script
-// knows it (ENTER, ESC, UP, a character) or a script line ("type TANK", "wait 3"); a step
+// knows it (ENTER, ESC, UP, a character) or a script line ("type TANK", "wait 3",
+// "click 60 40"); a step
 // "?" presses nothing and marks a moment half-way to the next step, when the screen has
 // answered every key before it.
 struct OptionsScript {
@@ -104,6 +105,9 @@ inline OptionsScript optionsScript(const std::vector<std::string>& steps) {
         } else if (step.rfind("wait ", 0) == 0) {
             script.text += step;
             t += std::stod(step.substr(5));
+        } else if (step.rfind("click ", 0) == 0) {
+            script.text += step;
+            t += 1.0 / 60.0;
         } else {
             script.text += "key " + step;
         }

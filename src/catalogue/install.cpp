@@ -57,7 +57,7 @@ constexpr std::array<std::string_view, 4> kDeliveredSheets{
 
 // The field lengths of the text field, and the blanks that erase the rest of the dots when
 // an accepted input is drawn again over its field.
-constexpr int kFileNameLength = 8, kNameLength = 15, kCoordinateLength = 3;
+constexpr int kFileNameLength = 8, kDisplayNameLength = 15, kCoordinateLength = 3;
 constexpr std::string_view kFileNameErase = "       ";
 constexpr std::string_view kNameErase = "              ";
 constexpr std::string_view kCoordinateErase = "  ";
@@ -183,10 +183,10 @@ class Installation {
     }
 
     bool typeName(int x, int y, std::string& name) {
-        promptField(p_, kNameLength, x, y, name);
+        promptField(p_, kDisplayNameLength, x, y, name);
         if (name.empty()) return cancel();
         draw(p_, joined(name, kNameErase), x, y, kValueColours);
-        name.resize(kNameLength, ' ');
+        name.resize(kDisplayNameLength, ' ');
         return true;
     }
 

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "harness.h"
 #include "platform/files.h"
 #include "scenario.h"
+#include "shell/startup.h"
 #include "unprivileged.h"
 
 namespace brazzel {
@@ -24,14 +30,21 @@ struct Findings {
     }
 };
 
-// A copy of a game directory with the delivered files and something to play with, made
-// read-only; `h`'s own directory is its source.
+const std::string kNobodyTable = [] {
+    std::string t;
+    for (int i = 0; i < 10; ++i) t += "NIEMAND        000.00";
+    return t;
+}();
+
+// A copy of a game directory with the delivered files, five figures, a landscape, a hiscore
+// table and a picture not yet installed, made read-only; `h`'s own directory is its source.
 struct ReadOnlyGame {
-    ReadOnlyGame() {
+    explicit ReadOnlyGame(const std::string& hiscores = kNobodyTable) {
         test::copyGameFiles(h.dir);
         test::installContent(h, {"EINS", "ZWEI", "DREI", "VIER", "FUENF"},
                              {{"DORF", test::standardPositions()}});
-        h.dir.write("brazzel.dat", std::string(210, ' '));
+        h.dir.write("brazzel.dat", hiscores);
+        h.dir.write("tank.bmp", test::figureBmp(12));
         fs::path dir = copy.path() / "game";
         fs::copy(h.dir.path(), dir);
         test::makeReadOnly(dir);
@@ -39,10 +52,53 @@ struct ReadOnlyGame {
     }
     ~ReadOnlyGame() { test::makeWritable(copy.path()); }
 
+    // Every file of the copy still as it was made.
+    bool unchanged() const {
+        for (const auto& entry : fs::directory_iterator(h.dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (h.dir.read(name) != copy.read("game/" + name)) return false;
+        }
+        return std::distance(fs::directory_iterator(game), {}) ==
+               std::distance(fs::directory_iterator(h.dir.path()), {});
+    }
+
     test::Harness h;
     test::TempDir copy;
     fs::path game;
 };
+
+struct Played {
+    int status = -1;
+    double seconds = 0;
+    std::string said;  // on the terminal
+};
+
+// Plays `script` in the game directory as the program does from its start, with `probes` run
+// at their times on the running program.
+Played play(const fs::path& dir, const std::string& script,
+            const std::vector<std::pair<double, std::function<void(Program&)>>>& probes) {
+    HeadlessOptions o;
+    o.directory = dir;
+    o.seed = 1;
+    HeadlessMachine machine(o, parseScript(script));
+    Program p(machine);
+    for (const auto& [t, probe] : probes) machine.at(t, [&p, probe = probe] { probe(p); });
+    std::ostringstream said;
+    std::streambuf* terminal = std::cerr.rdbuf(said.rdbuf());
+    Played out;
+    try {
+        runProgram(p);
+    } catch (const ProgramEnd& end) {
+        out.status = end.status;
+    } catch (...) {
+        std::cerr.rdbuf(terminal);
+        throw;
+    }
+    std::cerr.rdbuf(terminal);
+    out.seconds = machine.elapsed();
+    out.said = said.str();
+    return out;
+}
 
 TEST(ReadOnlyDirectory, AFileIsReadButAWriteOrANewFileGoesToTheTrap) {
     ReadOnlyGame g;
@@ -81,81 +137,95 @@ TEST(ReadOnlyDirectory, AFileIsReadButAWriteOrANewFileGoesToTheTrap) {
     EXPECT_EQ(g.h.dir.read("brazzel.ini"), g.copy.read("game/brazzel.ini"));
 }
 
-// The system check, INFO and back, and ENDE with a key: the run ends by itself.
-TEST(ReadOnlyDirectory, TheGameStartsShowsItsScreensAndEnds) {
+// A round with what is installed, the hiscore table, the help and the farewell: the run ends
+// by itself and the terminal hears of no error.
+TEST(ReadOnlyDirectory, TheGameStartsPlaysARoundShowsItsScreensAndEnds) {
     ReadOnlyGame g;
     test::UnprivilegedRun run = test::runUnprivileged(g.game, [&] {
         Findings f;
-        HeadlessOptions o;
-        o.directory = g.game;
-        o.seed = 1;
-        HeadlessMachine machine(o, parseScript("wait 3\nclick 60 190\nwait 1\nkey x\nwait 1\n"
-                                               "click 60 290\nwait 1\nkey x\n"));
-        Raster& s = machine.screen();
-        // The menu on view: a button's white edge, and the background where the error
-        // box would stand.
-        auto menuShown = [&] {
-            return s.visiblePage() == 0 && s.pixel(0, 20, 40) == 15 && s.pixel(0, 200, 150) == 8;
+        bool menu = false, round = false, menuAgain = false, hiscore = false, help = false;
+        auto menuShown = [](Program& p) {
+            return p.screen.visiblePage() == 0 && test::pageShows(p, 0, "ENDE", 51, 284, 4, 12);
         };
-        bool menu = false, info = false, menuAgain = false;
-        machine.at(2.9, [&] { menu = menuShown(); });
-        machine.at(3.5, [&] { info = s.visiblePage() == 0 && s.pixel(0, 20, 40) == 8; });
-        machine.at(4.9, [&] { menuAgain = menuShown(); });
-        const int status = runGame(machine);
+        Played run =
+            play(g.game,
+                 "wait 3\nclick 60 40\n"    // SPIEL; the round loop runs from about 7.7 s
+                 "wait 7\nkey ESC\n"        // at 10 s; ABBRUCH, and the menu after 10 s more
+                 "wait 20\nclick 60 240\n"  // HISCORE at 30 s
+                 "wait 1\nkey x\nwait 1\nclick 60 90\n"                     // HILFE at 32 s
+                 "wait 1\nkey ESC\nwait 1\nclick 60 290\nwait 1\nkey x\n",  // ENDE at 34 s
+                 {{2.9, [&](Program& p) { menu = menuShown(p); }},
+                  {9.5,
+                   [&](Program& p) {
+                       // The landscape on view, in its colour.
+                       round = p.screen.visiblePage() == 0 && p.screen.pixel(0, 10, 60) == 14;
+                   }},
+                  {29.9, [&](Program& p) { menuAgain = menuShown(p); }},
+                  {30.5,
+                   [&](Program& p) {
+                       hiscore = test::pageShows(p, 0, "HISCORE", 295, 10, 4, 12) &&
+                                 test::pageShows(p, 0, "NIEMAND", 55, 80, 11, 14);
+                   }},
+                  {32.5, [&](Program& p) {
+                       help = test::pageShows(p, 0, "ESC  STARTBILDSCHIRM", 70, 240, 4, 12);
+                   }}});
         f.check(menu, "no main menu after the system check");
-        f.check(info, "no info screen");
-        f.check(menuAgain, "no main menu after INFO");
-        f.check(status == 0, "exit status " + std::to_string(status));
-        f.check(machine.elapsed() < 8, "the run took " + std::to_string(machine.elapsed()) + " s");
+        f.check(round, "no round");
+        f.check(menuAgain, "no main menu after the round");
+        f.check(hiscore, "no hiscore table");
+        f.check(help, "no help");
+        f.check(run.status == 0, "exit status " + std::to_string(run.status));
+        f.check(run.seconds < 40, "the run took " + std::to_string(run.seconds) + " s");
+        f.check(run.said.empty(), "the terminal heard: " + run.said);
         return f.text;
     });
     if (!run.ran) GTEST_SKIP() << run.skipped;
     EXPECT_EQ(run.report, "");
+    EXPECT_TRUE(g.unchanged());
 }
 
-// A setting written to a directory that cannot take it: the error box on view, and "3" ends.
-TEST(ReadOnlyDirectory, WritingASettingShowsTheErrorBoxAndThreeEndsTheRun) {
-    ReadOnlyGame g;
-    test::UnprivilegedRun run = test::runUnprivileged(g.game, [&] {
-        Findings f;
-        HeadlessOptions o;
-        o.directory = g.game;
-        o.seed = 1;
-        HeadlessMachine machine(o, parseScript("wait 3\nkey 3\n"));
-        Program p(machine);
-        std::string trapped;
-        machine.trap().install([&](const std::string& what) {
-            trapped = what;
-            errorTrap(p, what);
+// Each of the game's writes where the directory cannot take it: the error box on view, and
+// "3" ends the run cleanly.
+TEST(ReadOnlyDirectory, ASettingAHiscoreOrAnInstallationGoesToTheErrorTrapAndThreeEnds) {
+    // A table whose scores are blank: any result goes in at the top.
+    std::string blankScores;
+    for (int i = 0; i < 10; ++i) blankScores += "NIEMAND" + std::string(14, ' ');
+    const struct {
+        const char* what;
+        std::string hiscores, script;
+        double trapped;  // a moment while the error box waits
+    } cases[] = {
+        {"sound off", kNobodyTable,
+         "wait 3\nclick 60 140\nwait 1\nkey 3\nkey 2\nkey ENTER\nwait 1\nkey 3\n", 4.9},
+        {"a hiscore", blankScores, "wait 3\nclick 60 240\nwait 1\nkey 3\n", 3.9},
+        {"a figure", kNobodyTable,
+         "wait 3\nclick 60 140\nwait 1\nkey 4\nkey 1\ntype TANK\nkey ENTER\ntype PANZER\n"
+         "key ENTER\nwait 1\nkey 3\n",
+         5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadOnlyGame g(c.hiscores);
+        test::UnprivilegedRun run = test::runUnprivileged(g.game, [&] {
+            Findings f;
+            bool boxOnView = false;
+            Played run = play(g.game, c.script, {{c.trapped, [&](Program& p) {
+                                                      const Raster& s = p.screen;
+                                                      boxOnView = s.visiblePage() == 0 &&
+                                                                  s.pixel(0, 112, 126) == 0 &&
+                                                                  s.pixel(0, 464, 196) == 0;
+                                                  }}});
+            f.check(boxOnView, "the error box is not on view");
+            f.check(run.status == 0, "exit status " + std::to_string(run.status));
+            f.check(run.said.find("Permission denied") != std::string::npos,
+                    "the terminal heard: " + run.said);
+            f.check(run.seconds < c.trapped + 1, "the run took " + std::to_string(run.seconds));
+            return f.text;
         });
-        Raster& s = machine.screen();
-        bool boxOnView = false;
-        machine.at(2.95, [&] {
-            boxOnView =
-                s.visiblePage() == 0 && s.pixel(0, 112, 126) == 0 && s.pixel(0, 464, 196) == 0;
-        });
-        systemCheck(p);
-        f.check(trapped.empty(), "the system check trapped: " + trapped);
-        int status = -1;
-        try {
-            Catalogue c(p);
-            c.open();
-            CatalogueHeader header = c.readHeader();
-            header.text[0] = '0';
-            c.writeHeader(header);
-            f.check(false, "the setting was written");
-        } catch (const ProgramEnd& end) {
-            status = end.status;
-        }
-        f.check(trapped.find("Permission denied") != std::string::npos, "trap: " + trapped);
-        f.check(boxOnView, "the error box is not on view");
-        f.check(status == 0, "exit status " + std::to_string(status));
-        return f.text;
-    });
-    if (!run.ran) GTEST_SKIP() << run.skipped;
-    EXPECT_EQ(run.report, "");
-    EXPECT_EQ(g.h.dir.read("brazzel.ini")[0], '1');
-    EXPECT_EQ(g.copy.read("game/brazzel.ini")[0], '1');
+        if (!run.ran) GTEST_SKIP() << run.skipped;
+        EXPECT_EQ(run.report, "");
+        EXPECT_TRUE(g.unchanged());
+    }
 }
 
 }  // namespace

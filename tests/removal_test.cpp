@@ -199,15 +199,20 @@ TEST(Removal, NothingInstalledIsSaidForTwoSeconds) {
         int landscapes;
         const char* choice;
         const char* message;
+        const char* countField;  // written over the figure count, when given
     } cases[] = {
-        {"figures", {}, 1, "1", "ES SIND KEINE FIGUREN INSTALLIERT"},
-        {"landscapes", {"A"}, 0, "2", "ES SIND KEINE LANDSCHAFTEN INSTALLIERT"},
+        {"figures", {}, 1, "1", "ES SIND KEINE FIGUREN INSTALLIERT", nullptr},
+        {"landscapes", {"A"}, 0, "2", "ES SIND KEINE LANDSCHAFTEN INSTALLIERT", nullptr},
+        // A count outside 0..20 counts as 0, as everywhere else.
+        {"a figure count beyond twenty", {"A"}, 1, "1", "ES SIND KEINE FIGUREN INSTALLIERT", "99"},
+        {"a figure count below zero", {"A"}, 1, "1", "ES SIND KEINE FIGUREN INSTALLIERT", "-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // No key ends the wait: it ends after two seconds, and the menu waits for ESC.
         OptionsScenario s(c.figures, landscapes(c.landscapes),
                           {"5", c.choice, "?", "wait 1.5", "?", "wait 0.6", "?", "ESC"});
+        if (c.countField) s.setHeader(6, c.countField);
         bool said = false, still = false, back = false;
         s.atProbe(0, [&] { said = s.shows(c.message, 25, 30, 1, 9); });
         s.atProbe(1, [&] { still = s.shows(c.message, 25, 30, 1, 9); });

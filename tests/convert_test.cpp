@@ -1,0 +1,764 @@
+// brazzel-convert: how pictures are scaled, mapped to the sixteen colours and made into
+// bitmaps that the game's loader draws, and how the program reports what it cannot do.
+#include "convert.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+#include "bmpwriter.h"
+#include "harness.h"
+
+namespace brazzel {
+namespace {
+
+using convert::Decoded;
+using convert::Mode;
+using convert::Picture;
+
+// ---------------------------------------------------------------------------------------
+// Pictures made by code
+
+struct Colour {
+    float r, g, b;
+};
+
+Colour mixed(Colour a, Colour b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Decoded filled(int w, int h, std::array<uint8_t, 4> rgba) {
+    Decoded d{w, h, {}};
+    for (int i = 0; i < w * h; ++i) d.rgba.insert(d.rgba.end(), rgba.begin(), rgba.end());
+    return d;
+}
+
+void put(Decoded& d, int x, int y, std::array<uint8_t, 4> rgba) {
+    std::copy(rgba.begin(), rgba.end(), d.rgba.begin() + (size_t(y) * d.width + x) * 4);
+}
+
+Decoded paletteColour(int attribute, int w, int h) {
+    const auto& c = kAttributeRgb[size_t(attribute)];
+    return filled(w, h, {c[0], c[1], c[2], 255});
+}
+
+// A village under a blue sky, as a camera would see it: soft gradients, clouds, a sun,
+// hills, two houses and a tree, and sensor noise over all of it.
+Decoded photoLandscape(int w, int h) {
+    std::mt19937 random(7);
+    std::normal_distribution<float> grain(0, 7);
+    Decoded d{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float u = float(x) / w, v = float(y) / h;
+            Colour c = mixed({50, 110, 210}, {180, 210, 240}, v / 0.5f);
+            const float cloud =
+                std::exp(-std::pow((u - 0.3f) / 0.12f, 2) - std::pow((v - 0.15f) / 0.05f, 2)) +
+                std::exp(-std::pow((u - 0.6f) / 0.09f, 2) - std::pow((v - 0.22f) / 0.04f, 2));
+            c = mixed(c, {245, 245, 245}, cloud * 1.3f);
+            const float sun = std::hypot((u - 0.82f) * w, (v - 0.14f) * h) / (0.045f * w);
+            if (sun < 1) c = {255, 240, 150};
+            if (v > 0.47f + 0.05f * std::sin(u * 9 + 1))
+                c = mixed({95, 140, 125}, {80, 120, 100}, v);
+            if (v > 0.62f + 0.03f * std::sin(u * 5)) {
+                c = mixed({70, 160, 55}, {30, 95, 30}, (v - 0.6f) / 0.4f);
+                c.g += 12 * std::sin(u * 180 + v * 40);
+            }
+            const float path = std::abs(u - (0.5f - 0.22f * (1 - v) * 0.0f) - (v - 0.7f) * 0.3f);
+            if (v > 0.7f && path < 0.015f + (v - 0.7f) * 0.12f) c = {175, 150, 110};
+            // A house with a red roof and a taller white one.
+            if (u > 0.18f && u < 0.34f && v > 0.5f && v < 0.74f) c = {225, 200, 160};
+            if (v <= 0.5f && v > 0.5f - 0.14f * (1 - std::abs(u - 0.26f) / 0.09f) && u > 0.17f &&
+                u < 0.35f)
+                c = {175, 45, 35};
+            if (u > 0.55f && u < 0.67f && v > 0.4f && v < 0.72f) c = {235, 235, 228};
+            if (u > 0.545f && u < 0.675f && v > 0.34f && v <= 0.4f) c = {80, 90, 115};
+            for (float wx : {0.21f, 0.29f, 0.58f, 0.63f})
+                for (float wy : {0.55f, 0.46f})
+                    if (std::abs(u - wx) < 0.017f && std::abs(v - wy) < 0.03f &&
+                        (wx < 0.5f ? wy > 0.5f : true))
+                        c = {40, 55, 85};
+            if (std::abs(u - 0.26f) < 0.016f && v > 0.64f && v < 0.74f) c = {105, 65, 40};
+            // A tree.
+            if (std::hypot((u - 0.45f) * w, (v - 0.52f) * h) < 0.07f * w)
+                c = {35.0f + 20 * std::sin(x * 0.9f), 95.0f + 25 * std::sin(y * 1.3f + x), 35};
+            if (std::abs(u - 0.45f) < 0.008f && v > 0.6f && v < 0.72f) c = {90, 60, 35};
+            uint8_t* p = &d.rgba[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(std::clamp(c.r + grain(random), 0.0f, 255.0f));
+            p[1] = uint8_t(std::clamp(c.g + grain(random), 0.0f, 255.0f));
+            p[2] = uint8_t(std::clamp(c.b + grain(random), 0.0f, 255.0f));
+            p[3] = 255;
+        }
+    }
+    return d;
+}
+
+// A cartoon character cut out on a transparent background, with black outlines and black
+// eyes, its edges smoothed by partial coverage.
+Decoded cutOutFigure(int w, int h) {
+    struct Shape {
+        std::function<bool(float, float)> inside;
+        Colour colour;
+    };
+    const float cx = w / 2.0f;
+    auto circle = [](float x0, float y0, float r) {
+        return [=](float x, float y) { return std::hypot(x - x0, y - y0) < r; };
+    };
+    auto box = [](float x0, float y0, float x1, float y1) {
+        return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+    };
+    const float s = w / 160.0f;
+    const Colour black{0, 0, 0};
+    // Later shapes lie over earlier ones.
+    const std::vector<Shape> shapes = {
+        {box(cx - 38 * s, 95 * s, cx + 38 * s, 180 * s), black},
+        {box(cx - 34 * s, 99 * s, cx + 34 * s, 176 * s), {205, 40, 40}},
+        {box(cx - 32 * s, 176 * s, cx - 4 * s, 228 * s), {40, 60, 170}},
+        {box(cx + 4 * s, 176 * s, cx + 32 * s, 228 * s), {40, 60, 170}},
+        {box(cx - 36 * s, 226 * s, cx - 2 * s, 238 * s), black},
+        {box(cx + 2 * s, 226 * s, cx + 36 * s, 238 * s), black},
+        {circle(cx, 58 * s, 42 * s), black},
+        {circle(cx, 58 * s, 37 * s), {245, 200, 160}},
+        {circle(cx - 14 * s, 52 * s, 6 * s), black},
+        {circle(cx + 14 * s, 52 * s, 6 * s), black},
+        {box(cx - 16 * s, 76 * s, cx + 16 * s, 82 * s), {190, 30, 40}},
+        {box(cx - 44 * s, 10 * s, cx + 44 * s, 24 * s), {250, 210, 30}},
+    };
+    Decoded d{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    constexpr int kSamples = 4;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float r = 0, g = 0, b = 0, covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float px = x + (sx + 0.5f) / kSamples, py = y + (sy + 0.5f) / kSamples;
+                    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+                        if (it->inside(px, py)) {
+                            r += it->colour.r, g += it->colour.g, b += it->colour.b, ++covered;
+                            break;
+                        }
+                }
+            uint8_t* p = &d.rgba[(size_t(y) * w + x) * 4];
+            if (covered > 0) {
+                p[0] = uint8_t(r / covered), p[1] = uint8_t(g / covered),
+                p[2] = uint8_t(b / covered);
+            }
+            p[3] = uint8_t(std::lround(255 * covered / (kSamples * kSamples)));
+        }
+    }
+    return d;
+}
+
+void appendTo(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
+
+std::string png(const Decoded& d) {
+    std::string out;
+    stbi_write_png_to_func(appendTo, &out, d.width, d.height, 4, d.rgba.data(), d.width * 4);
+    return out;
+}
+
+std::string jpeg(const Decoded& d) {
+    std::string out;
+    stbi_write_jpg_to_func(appendTo, &out, d.width, d.height, 4, d.rgba.data(), 95);
+    return out;
+}
+
+// The photo that the program tests convert, made once.
+const std::string& photoPng() {
+    static const std::string bytes = png(photoLandscape(900, 540));
+    return bytes;
+}
+
+std::array<float, 3> rgbAt(const Picture& p, int x, int y) {
+    const auto& c = p.at(x, y);
+    return {c.r, c.g, c.b};
+}
+
+int count(const std::vector<uint8_t>& attributes, int attribute) {
+    return int(std::count(attributes.begin(), attributes.end(), uint8_t(attribute)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Mapping to the palette
+
+TEST(ConvertPalette, ExactColoursStayThemselvesWithAndWithoutDither) {
+    // One stripe of each colour; any error diffusion would show at their borders.
+    Decoded d = filled(convert::kLandscapeWidth, convert::kLandscapeHeight, {0, 0, 0, 255});
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const auto& c = kAttributeRgb[size_t(x * 16 / d.width)];
+            put(d, x, y, {c[0], c[1], c[2], 255});
+        }
+    const Picture picture = convert::coverLandscape(d);
+    for (bool dither : {true, false}) {
+        const auto attributes = convert::toAttributes(picture, dither, false);
+        for (int x = 0; x < d.width; ++x)
+            ASSERT_EQ(attributes[size_t(100 * d.width + x)], x * 16 / d.width) << x;
+    }
+}
+
+TEST(ConvertPalette, AFigureKeepsItsColoursAndShowsBlackAsTheNearestOther) {
+    // attribute: what a figure pixel of that palette colour becomes
+    for (int a = 0; a < 16; ++a) {
+        const Picture picture = convert::fitFigure(paletteColour(a, 50, 70));
+        for (bool dither : {true, false}) {
+            const auto attributes = convert::toAttributes(picture, dither, true);
+            EXPECT_EQ(count(attributes, a == 0 ? 7 : a), 50 * 70) << a;  // 7: dark grey
+        }
+    }
+    EXPECT_EQ(convert::nearestAttribute(0, 0, 0, false), 7);
+    EXPECT_EQ(convert::nearestAttribute(0, 0, 0, true), 0);
+    EXPECT_EQ(convert::nearestAttribute(20, 0, 0, false), 1);
+}
+
+TEST(ConvertPalette, LittleCoverageMakesAFigurePixelSeeThrough) {
+    // alpha of the input, and whether the pixel shows
+    const std::vector<std::pair<int, bool>> cases = {
+        {0, false}, {100, false}, {140, true}, {255, true}};
+    for (auto [alpha, shows] : cases) {
+        const Picture picture = convert::fitFigure(filled(50, 70, {255, 0, 0, uint8_t(alpha)}));
+        for (bool dither : {true, false}) {
+            const auto attributes = convert::toAttributes(picture, dither, true);
+            EXPECT_EQ(count(attributes, shows ? 9 : 0), 50 * 70) << alpha;
+        }
+    }
+}
+
+TEST(ConvertPalette, MidGreyIsMixedWhenDitheredAndFlatWithout) {
+    const Picture grey = convert::coverLandscape(filled(630, 290, {128, 128, 128, 255}));
+    const auto flat = convert::toAttributes(grey, false, false);
+    EXPECT_EQ(count(flat, flat[0]), 630 * 290);
+
+    const auto mix = convert::toAttributes(grey, true, false);
+    const int dark = count(mix, 7), light = count(mix, 8);
+    EXPECT_EQ(dark + light, 630 * 290) << "only the two greys between which 128 lies";
+    // The mix keeps the brightness: 128 lies about half way between 85 and 170.
+    EXPECT_NEAR(double(light) / (dark + light), (128.0 - 85) / 85, 0.02);
+    // and is spread evenly, not in bands: every 10 x 10 block holds both greys.
+    for (int by = 0; by < 290; by += 10)
+        for (int bx = 0; bx < 630; bx += 10) {
+            int lightHere = 0;
+            for (int y = by; y < by + 10; ++y)
+                for (int x = bx; x < bx + 10; ++x) lightHere += mix[size_t(y) * 630 + x] == 8;
+            ASSERT_GT(lightHere, 25) << bx << "," << by;
+            ASSERT_LT(lightHere, 75) << bx << "," << by;
+        }
+}
+
+TEST(ConvertPalette, DitheredPhotoKeepsItsColoursOnAverage) {
+    // Blocks of the converted photo, seen in the game's colours, against the same blocks of
+    // the scaled photo: dithering may move single pixels far, but not an area's colour.
+    const Picture picture = convert::coverLandscape(photoLandscape(630, 290));
+    const auto attributes = convert::toAttributes(picture, true, false);
+    double worst = 0;
+    for (int by = 0; by + 15 <= 290; by += 15)
+        for (int bx = 0; bx + 15 <= 630; bx += 15) {
+            std::array<double, 3> want{}, got{};
+            for (int y = by; y < by + 15; ++y)
+                for (int x = bx; x < bx + 15; ++x) {
+                    const auto c = rgbAt(picture, x, y);
+                    const auto& p = kAttributeRgb[attributes[size_t(y) * 630 + x]];
+                    for (int k = 0; k < 3; ++k) want[k] += c[k], got[k] += p[k];
+                }
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(want[k] - got[k]) / 225);
+        }
+    EXPECT_LT(worst, 40);
+}
+
+// ---------------------------------------------------------------------------------------
+// Scaling
+
+struct Box {
+    int left, top, width, height;
+};
+
+// The part of a figure that shows.
+Box shownPart(const Picture& p) {
+    int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.at(x, y).a >= 0.5f)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
+                y1 = std::max(y1, y);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST(ConvertScale, AFigureFitsWholeAndCentred) {
+    struct Case {
+        int w, h;
+        Box shown;
+    };
+    const std::vector<Case> cases = {
+        {200, 100, {0, 22, 50, 25}},  // wide: full width, centred vertically
+        {100, 700, {20, 0, 10, 70}},  // tall: full height, centred across
+        {25, 35, {0, 0, 50, 70}},     // small and of the frame's shape: enlarged to fill it
+        {500, 700, {0, 0, 50, 70}},
+    };
+    for (const Case& c : cases) {
+        const Picture p = convert::fitFigure(filled(c.w, c.h, {255, 255, 0, 255}));
+        ASSERT_EQ(p.width, 50);
+        ASSERT_EQ(p.height, 70);
+        const Box b = shownPart(p);
+        EXPECT_EQ(b.left, c.shown.left) << c.w << "x" << c.h;
+        EXPECT_EQ(b.top, c.shown.top) << c.w << "x" << c.h;
+        EXPECT_EQ(b.width, c.shown.width) << c.w << "x" << c.h;
+        EXPECT_EQ(b.height, c.shown.height) << c.w << "x" << c.h;
+    }
+}
+
+TEST(ConvertScale, TransparentBordersOfAFigureAreLeftOut) {
+    // A small character in the corner of a large transparent canvas fills the frame.
+    Decoded d = filled(400, 400, {0, 0, 0, 0});
+    for (int y = 10; y < 38; ++y)
+        for (int x = 300; x < 320; ++x) put(d, x, y, {255, 0, 0, 255});
+    const Box b = shownPart(convert::fitFigure(d));
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.top, 0);
+    EXPECT_EQ(b.width, 50);
+    EXPECT_EQ(b.height, 70);
+}
+
+TEST(ConvertScale, ALandscapeCoversTheFieldAndKeepsTheMiddle) {
+    // Three bands across a picture twice as wide as the field, and three down one that is
+    // taller: only the middle band is left.
+    Decoded wide = filled(1260, 290, {0, 0, 255, 255});
+    Decoded tall = filled(630, 1000, {0, 0, 255, 255});
+    for (int y = 0; y < 290; ++y)
+        for (int x = 315; x < 945; ++x) put(wide, x, y, {255, 0, 0, 255});
+    for (int y = 355; y < 645; ++y)
+        for (int x = 0; x < 630; ++x) put(tall, x, y, {255, 0, 0, 255});
+    for (const Decoded* d : {&wide, &tall}) {
+        const Picture p = convert::coverLandscape(*d);
+        ASSERT_EQ(p.width, 630);
+        ASSERT_EQ(p.height, 290);
+        const auto attributes = convert::toAttributes(p, true, false);
+        EXPECT_EQ(count(attributes, 9), 630 * 290) << d->width;
+    }
+}
+
+TEST(ConvertScale, ShrinkingAveragesTheLightOfEveryPixel) {
+    // Black and white columns, shrunk to half: picking pixels would give black or white, and
+    // averaging the stored values 128; the light of the two averages to 188.
+    Decoded d = filled(1260, 580, {0, 0, 0, 255});
+    for (int y = 0; y < 580; ++y)
+        for (int x = 1; x < 1260; x += 2) put(d, x, y, {255, 255, 255, 255});
+    const Picture p = convert::coverLandscape(d);
+    for (int x : {0, 1, 300, 629})
+        for (int y : {0, 145, 289})
+            for (float v : rgbAt(p, x, y)) EXPECT_NEAR(v, 188, 1) << x << "," << y;
+}
+
+// ---------------------------------------------------------------------------------------
+// The destroyed landscape
+
+bool blue(int a) {
+    return a == 4 || a == 6 || a == 12 || a == 14;
+}
+
+double lightOf(const std::vector<uint8_t>& attributes, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) {
+        const auto& c = kAttributeRgb[attributes[i]];
+        sum += 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    }
+    return sum / double(to - from);
+}
+
+TEST(ConvertDestroyed, TheSkyTurnsRedAndTheGroundDark) {
+    // Sky blue above, green below.
+    Decoded d = filled(630, 290, {0, 170, 255, 255});
+    for (int y = 150; y < 290; ++y)
+        for (int x = 0; x < 630; ++x) put(d, x, y, {60, 170, 60, 255});
+    const auto before = convert::toAttributes(convert::coverLandscape(d), true, false);
+    const auto after =
+        convert::toAttributes(convert::destroyLandscape(convert::coverLandscape(d)), true, false);
+    const size_t ground = size_t(200) * 630;  // below the fires along the skyline
+
+    int skyBlue = 0, skyRed = 0;
+    for (size_t i = 0; i < size_t(100) * 630; ++i) {
+        skyBlue += blue(after[i]);
+        skyRed += after[i] == 1 || after[i] == 9;
+    }
+    EXPECT_EQ(skyBlue, 0);
+    EXPECT_GT(skyRed, 100 * 630 / 2);
+    EXPECT_LT(lightOf(after, ground, after.size()), 0.5 * lightOf(before, ground, before.size()));
+    EXPECT_EQ(count(after, 10), 0) << "no green grass left";
+}
+
+TEST(ConvertDestroyed, APictureWithoutSkyGetsNoRedSky) {
+    // Light grey walls from top to bottom: darkened, but no sky appears.
+    const Decoded d = paletteColour(8, 630, 290);
+    const auto after =
+        convert::toAttributes(convert::destroyLandscape(convert::coverLandscape(d)), true, false);
+    EXPECT_LT(lightOf(after, 0, 630 * 50), 0.6 * 170);
+}
+
+TEST(ConvertDestroyed, TheSameInputGivesTheSameFile) {
+    const Decoded d = photoLandscape(700, 350);
+    EXPECT_EQ(convert::convertToBitmap(d, Mode::Destroyed, true),
+              convert::convertToBitmap(d, Mode::Destroyed, true));
+}
+
+// ---------------------------------------------------------------------------------------
+// Decoding
+
+TEST(ConvertDecode, ReadsPngJpegGifAndBmp) {
+    Decoded d = filled(40, 30, {255, 0, 0, 255});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 40; ++x) put(d, x, y, {0, 0, 255, 255});
+    std::string gif;  // a 2 x 1 GIF87a: red and blue
+    const unsigned char gifBytes[] = {'G', 'I', 'F', '8', '7', 'a', 2,   0,    1,    0, 0x80, 0,
+                                      0,   255, 0,   0,   0,   0,   255, ',',  0,    0, 0,    0,
+                                      2,   0,   1,   0,   0,   2,   2,   0x44, 0x0A, 0, ';'};
+    gif.assign(reinterpret_cast<const char*>(gifBytes), sizeof gifBytes);
+    std::vector<uint8_t> indices(40 * 30, 9);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 40; ++x) indices[size_t(y) * 40 + x] = 12;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int w, h;
+    };
+    for (const Case& c : {Case{"png", png(d), 40, 30}, Case{"jpeg", jpeg(d), 40, 30},
+                          Case{"bmp", bmp16(40, 30, indices), 40, 30}, Case{"gif", gif, 2, 1}}) {
+        Decoded out;
+        std::string error;
+        ASSERT_TRUE(convert::decode(c.bytes, out, error)) << c.what << ": " << error;
+        ASSERT_EQ(out.width, c.w) << c.what;
+        ASSERT_EQ(out.height, c.h) << c.what;
+        const uint8_t* left = &out.rgba[0];
+        const uint8_t* right = &out.rgba[size_t(out.width - 1) * 4];
+        EXPECT_GT(left[0], 200) << c.what;
+        EXPECT_LT(left[2], 60) << c.what;
+        EXPECT_GT(right[2], 200) << c.what;
+        EXPECT_LT(right[0], 60) << c.what;
+    }
+}
+
+// The JPEG with an Exif block after its start marker that gives the orientation.
+std::string withOrientation(const std::string& jpg, int orientation) {
+    std::string tiff = std::string("MM\0*\0\0\0\x08", 8) + std::string("\0\x01", 2) +
+                       std::string("\x01\x12\0\x03\0\0\0\x01", 8) +
+                       std::string{'\0', char(orientation), '\0', '\0'} + std::string(4, '\0');
+    std::string segment = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = segment.size() + 2;
+    std::string app1 = {char(0xFF), char(0xE1), char(length >> 8), char(length & 0xFF)};
+    return jpg.substr(0, 2) + app1 + segment + jpg.substr(2);
+}
+
+TEST(ConvertDecode, APhotoTakenSidewaysIsTurnedUpright) {
+    // Stored 40 x 20, red on the left; the camera was turned so that the left is the top.
+    Decoded d = filled(40, 20, {0, 0, 255, 255});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) put(d, x, y, {255, 0, 0, 255});
+    // orientation, and where the red half is then: top, right, bottom or left
+    const std::vector<std::pair<int, char>> cases = {{1, 'L'}, {3, 'R'}, {6, 'T'}, {8, 'B'}};
+    for (auto [orientation, red] : cases) {
+        Decoded out;
+        std::string error;
+        ASSERT_TRUE(convert::decode(withOrientation(jpeg(d), orientation), out, error)) << error;
+        const bool turned = orientation >= 5;
+        ASSERT_EQ(out.width, turned ? 20 : 40) << orientation;
+        const int w = out.width, h = out.height;
+        // Every pixel more than 3 away from the middle line is red on the red side.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int along = red == 'L' || red == 'R' ? x : y;
+                const int size = red == 'L' || red == 'R' ? w : h;
+                if (std::abs(2 * along + 1 - size) < 6) continue;
+                const bool first = 2 * along < size;
+                const bool want = (red == 'L' || red == 'T') == first;
+                ASSERT_EQ(out.rgba[(size_t(y) * w + x) * 4] > 128, want)
+                    << orientation << ": " << x << "," << y;
+            }
+    }
+}
+
+TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
+    std::string truncated = png(photoLandscape(64, 64));
+    truncated.resize(truncated.size() / 2);
+    std::string huge = png(filled(8, 8, {1, 2, 3, 255}));
+    // Width and height in the header claim 40000 x 40000 (the checksum is not checked).
+    const char side[4] = {0, 0, char(0x9C), 0x40};
+    huge.replace(16, 4, side, 4);
+    huge.replace(20, 4, side, 4);
+    // what, bytes, a word that the reason must hold
+    const std::vector<std::array<std::string, 3>> cases = {
+        {"empty", "", "not a PNG"},
+        {"text", "hello, this is not a picture", "not a PNG, JPEG, GIF or BMP"},
+        {"truncated", truncated, "damaged PNG"},
+        {"huge", huge, "too large"},
+    };
+    for (const auto& [what, bytes, word] : cases) {
+        Decoded out;
+        std::string error;
+        EXPECT_FALSE(convert::decode(bytes, out, error)) << what;
+        EXPECT_NE(error.find(word), std::string::npos) << what << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << what;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The program, and its files in the game
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome runConvert(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = convert::run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+bool oneLine(const std::string& s) {
+    return !s.empty() && s.find('\n') == s.size() - 1;
+}
+
+// A game directory with a converted file in it, loaded by the game.
+struct Game {
+    Game() { h.program(); }
+    std::string path(const std::string& name) const { return (h.dir.path() / name).string(); }
+    // Loads the file onto page 1 over a page of attribute 13; false on a warning.
+    bool load(const std::string& name) {
+        Program& p = *h.p;
+        p.screen.setPages(1, 1);
+        p.screen.fillBox(0, 0, 639, 349, 13);
+        try {
+            loadBitmap(p, name);
+        } catch (const Restart&) {
+            return false;
+        }
+        return true;
+    }
+    int pixel(int x, int y) const { return h.p->screen.pixel(1, 5 + x, 56 + y); }
+    test::Harness h;
+};
+
+TEST(ConvertProgram, APhotoBecomesALandscapeAndItsDestroyedVersionThatTheGameDraws) {
+    Game g;
+    g.h.dir.write("photo.png", photoPng());
+    for (const char* mode : {"--landscape", "--destroyed"}) {
+        const std::string out = mode[2] == 'l' ? "land.bmp" : "landx.bmp";
+        const Outcome r = runConvert({mode, g.path("photo.png"), g.path(out)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_TRUE(g.load(out)) << mode;
+        // The whole field is drawn from the file, exactly as the library mapped it.
+        Decoded decoded;
+        std::string error;
+        ASSERT_TRUE(convert::decode(photoPng(), decoded, error));
+        Picture picture = convert::coverLandscape(decoded);
+        if (mode[2] == 'd') picture = convert::destroyLandscape(picture);
+        const auto attributes = convert::toAttributes(picture, true, false);
+        for (int y = 0; y < 290; ++y)
+            for (int x = 0; x < 630; ++x)
+                ASSERT_EQ(g.pixel(x, y), attributes[size_t(y) * 630 + x]) << x << "," << y;
+        EXPECT_EQ(g.h.p->screen.pixel(1, 635, 200), 13) << "nothing beyond the field";
+    }
+    // The sky of the photo, as the game shows it, stays blue before and turns red after.
+    auto skyColour = [&](const char* file) {
+        g.load(file);
+        std::array<double, 3> sum{};
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 630; ++x)
+                for (int k = 0; k < 3; ++k)
+                    sum[size_t(k)] += kAttributeRgb[size_t(g.pixel(x, y))][size_t(k)];
+        return sum;
+    };
+    const auto before = skyColour("land.bmp"), after = skyColour("landx.bmp");
+    EXPECT_GT(before[2], 1.5 * before[0]);
+    EXPECT_GT(after[0], 3 * after[2]);
+}
+
+TEST(ConvertProgram, APictureWithAlphaBecomesAFigureOnBlack) {
+    Game g;
+    g.h.dir.write("hero.png", png(cutOutFigure(160, 240)));
+    const Outcome r = runConvert({"--figure", g.path("hero.png"), g.path("hero.bmp")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(oneLine(r.out)) << r.out;
+    EXPECT_NE(r.out.find("HERO"), std::string::npos) << r.out;
+    ASSERT_TRUE(g.load("hero.bmp"));
+    Decoded hero;
+    std::string error;
+    ASSERT_TRUE(convert::decode(g.h.dir.read("hero.png"), hero, error));
+    const Picture picture = convert::fitFigure(hero);
+    // Black exactly where the picture is transparent; its black parts show in dark grey, its
+    // red shirt in reds.
+    int outline = 0, shirt = 0, red = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const convert::Rgba& c = picture.at(x, y);
+            const int a = g.pixel(x, y);
+            ASSERT_EQ(a == 0, c.a < 0.5f) << x << "," << y;
+            if (a == 0) continue;
+            if (c.r + c.g + c.b < 60) {
+                ++outline;
+                EXPECT_EQ(a, 7) << x << "," << y;
+            }
+            if (c.r > 180 && c.g < 70 && c.b < 70) shirt += 1, red += a == 1 || a == 9;
+        }
+    EXPECT_GT(outline, 30);
+    EXPECT_GT(shirt, 100);
+    EXPECT_GT(red, shirt / 2);
+    EXPECT_EQ(g.pixel(0, 0), 0) << "transparent corner";
+    EXPECT_EQ(g.h.p->screen.pixel(1, 5 + 51, 56 + 30), 13) << "nothing beyond the figure";
+}
+
+TEST(ConvertProgram, APhotoWithoutAlphaBecomesAFigureWithNoBlackInIt) {
+    Game g;
+    Decoded photo = photoLandscape(300, 400);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 300; ++x) put(photo, x, y, {0, 0, 0, 255});  // a black band
+    g.h.dir.write("foto.jpg", jpeg(photo));
+    for (const char* dither : {"--no-dither", "--force"}) {
+        const Outcome r = runConvert({"--figure", dither, g.path("foto.jpg"), g.path("tank.bmp")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(g.load("tank.bmp"));
+        // 300 x 400 fits as 50 x 67 at rows 1..67: black above and below, none inside.
+        for (int x = 0; x < 50; ++x) {
+            EXPECT_EQ(g.pixel(x, 0), 0);
+            EXPECT_EQ(g.pixel(x, 69), 0);
+            for (int y = 2; y < 67; ++y) ASSERT_NE(g.pixel(x, y), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(ConvertProgram, ErrorsAreOneLineAndExitOne) {
+    test::TempDir dir;
+    auto path = [&](const char* name) { return (dir.path() / name).string(); };
+    dir.write("broken.png", "\x89PNG\r\n\x1a\n and then nothing of a picture");
+    dir.write("photo.png", png(photoLandscape(80, 60)));
+    dir.write("taken.bmp", "keep me");
+    std::filesystem::create_directory(dir.path() / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        const char* word;  // the message names the problem
+    };
+    const std::vector<Case> cases = {
+        {{"--figure", path("missing.png"), path("out.bmp")}, "no such file"},
+        {{"--figure", path("broken.png"), path("out.bmp")}, "damaged PNG"},
+        {{"--figure", path("folder"), path("out.bmp")}, "directory"},
+        {{"--landscape", path("photo.png"), path("taken.bmp")}, "--force"},
+        {{"--landscape", "--force", path("photo.png"), path("folder")}, "directory"},
+        {{"--landscape", path("photo.png"), path("nodir/out.bmp")}, "cannot write"},
+        {{path("photo.png"), path("out.bmp")}, "--figure"},
+        {{"--figure", "--landscape", path("photo.png"), path("out.bmp")}, "only one"},
+        {{"--figure", "--dither", path("photo.png"), path("out.bmp")}, "--dither"},
+        {{"--figure", path("photo.png")}, "name the input"},
+        {{"--figure", path("photo.png"), path("a.bmp"), path("b.bmp")}, "too many"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = runConvert(c.args);
+        EXPECT_EQ(r.status, 1) << c.word;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.word), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.word;
+    }
+    EXPECT_EQ(dir.read("taken.bmp"), "keep me");
+    EXPECT_FALSE(dir.exists("out.bmp"));
+    // Nothing is left behind but the files that were there.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 4);
+
+    const Outcome forced =
+        runConvert({"--landscape", "--force", path("photo.png"), path("taken.bmp")});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(dir.read("taken.bmp").substr(0, 2), "BM");
+}
+
+TEST(ConvertProgram, ANameTheGameCannotInstallGetsANote) {
+    test::TempDir dir;
+    dir.write("photo.png", png(photoLandscape(80, 60)));
+    const Outcome r = runConvert({"--figure", (dir.path() / "photo.png").string(),
+                                  (dir.path() / "my_long_name.bmp").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(oneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("8 letters or digits"), std::string::npos) << r.err;
+}
+
+TEST(ConvertProgram, HelpShowsEveryModeWithAnExample) {
+    const Outcome r = runConvert({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* text :
+         {"brazzel-convert --figure foto.jpg tank.bmp", "TANK", "OPTIONEN", "--landscape ",
+          "--destroyed ", "--no-dither", "--force", "8 letters or digits"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------------------
+// What the converter makes of a test picture, as the game draws it
+
+TEST(ConvertShow, WritesTheTestPicturesAsTheGameShowsThem) {
+    const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "convert";
+    std::filesystem::create_directories(dir);
+    Game g;
+    g.h.dir.write("photo.png", photoPng());
+    g.h.dir.write("hero.png", png(cutOutFigure(160, 240)));
+    g.h.dir.write("foto.jpg", jpeg(photoLandscape(300, 400)));
+    struct Job {
+        std::vector<std::string> args;
+        const char* file;
+    };
+    for (const Job& j :
+         {Job{{"--landscape", "photo.png"}, "land.bmp"},
+          Job{{"--destroyed", "photo.png"}, "landx.bmp"},
+          Job{{"--landscape", "--no-dither", "photo.png"}, "landflat.bmp"},
+          Job{{"--figure", "hero.png"}, "hero.bmp"}, Job{{"--figure", "foto.jpg"}, "tank.bmp"},
+          // The destroyed version made from the converted bitmap, dots and all.
+          Job{{"--destroyed", "land.bmp"}, "landy.bmp"}}) {
+        std::vector<std::string> args = j.args;
+        args.back() = g.path(args.back());
+        args.push_back(g.path(j.file));
+        ASSERT_EQ(runConvert(args).status, 0) << j.file;
+    }
+    Raster& s = g.h.p->screen;
+    // The figures as the round draws them: black lets the landscape show through.
+    auto figures = [&](const char* landscape) {
+        ASSERT_TRUE(g.load("hero.bmp"));
+        std::vector<uint8_t> hero(50 * 70), tank(50 * 70);
+        for (int i = 0; i < 50 * 70; ++i) hero[size_t(i)] = uint8_t(g.pixel(i % 50, i / 50));
+        ASSERT_TRUE(g.load("tank.bmp"));
+        for (int i = 0; i < 50 * 70; ++i) tank[size_t(i)] = uint8_t(g.pixel(i % 50, i / 50));
+        ASSERT_TRUE(g.load(landscape));
+        const std::vector<std::pair<int, int>> at = {{60, 270}, {200, 240}, {340, 250}, {480, 275}};
+        for (size_t k = 0; k < at.size(); ++k)
+            for (int i = 0; i < 50 * 70; ++i) {
+                const uint8_t v = (k % 2 ? tank : hero)[size_t(i)];
+                if (v) s.pixelRef(1, at[k].first + i % 50, at[k].second - 70 + i / 50) = v;
+            }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> shots = {
+        {"landscape.png", [&] { ASSERT_TRUE(g.load("land.bmp")); }},
+        {"destroyed.png", [&] { ASSERT_TRUE(g.load("landx.bmp")); }},
+        {"landscape-no-dither.png", [&] { ASSERT_TRUE(g.load("landflat.bmp")); }},
+        {"destroyed-from-bitmap.png", [&] { ASSERT_TRUE(g.load("landy.bmp")); }},
+        {"figures.png", [&] { figures("land.bmp"); }},
+        {"figures-destroyed.png", [&] { figures("landx.bmp"); }},
+    };
+    for (const auto& [name, draw] : shots) {
+        draw();
+        s.setPages(1, 1);
+        HeadlessMachine::writePng(s, dir / name);
+    }
+}
+
+}  // namespace
+}  // namespace brazzel

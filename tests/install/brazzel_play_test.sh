@@ -18,12 +18,13 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 data_files=(schrift1.bmp schrift2.bmp visiere.bmp alarm.bmp brazzel.hlp)
-for f in bin/brazzel bin/brazzel-play share/applications/brazzel.desktop \
+for f in bin/brazzel bin/brazzel-convert bin/brazzel-play share/applications/brazzel.desktop \
          share/icons/hicolor/32x32/apps/brazzel.png share/icons/hicolor/64x64/apps/brazzel.png \
          share/icons/hicolor/128x128/apps/brazzel.png "${data_files[@]/#/share/brazzel/}"; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/brazzel-play" ] || fail "brazzel-play cannot be run"
+"$prefix/bin/brazzel-convert" --help >/dev/null 2>&1 || fail "brazzel-convert --help fails"
 grep -qx 'Exec=brazzel-play' "$prefix/share/applications/brazzel.desktop" ||
     fail "the desktop entry does not start brazzel-play"
 grep -qx 'Icon=brazzel' "$prefix/share/applications/brazzel.desktop" ||

@@ -16,6 +16,7 @@
 #include "bmpwriter.h"
 #include "convert_fixture.h"
 #include "harness.h"
+#include "unprivileged.h"
 
 namespace brazzel {
 namespace {
@@ -521,6 +522,35 @@ TEST(ConvertProgram, ErrorsAreOneLineAndExitOne) {
         runConvert({"--landscape", "--force", path("photo.png"), path("taken.bmp")});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(dir.read("taken.bmp").substr(0, 2), "BM");
+}
+
+TEST(ConvertProgram, AnUnreadablePictureAndAnUnwritableDirectoryAreOneLineErrors) {
+    test::TempDir dir;
+    dir.write("photo.png", png(photoLandscape(80, 60)));
+    dir.write("secret.png", png(photoLandscape(80, 60)));
+    test::makeReadOnly(dir.path());
+    std::filesystem::permissions(dir.path() / "secret.png", std::filesystem::perms::none);
+    const test::UnprivilegedRun run = test::runUnprivileged(dir.path(), [&] {
+        std::string report;
+        const auto path = [&](const char* name) { return (dir.path() / name).string(); };
+        // arguments, and a word the message must hold
+        const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+            {{"--figure", path("secret.png"), "/tmp/brazzel-convert-never.bmp"},
+             "cannot be read: Permission denied"},
+            {{"--figure", path("photo.png"), path("out.bmp")}, "cannot write"},
+        };
+        for (const auto& [args, word] : cases) {
+            const Outcome r = runConvert(args);
+            if (r.status != 1 || !oneLine(r.err) || r.err.find(word) == std::string::npos)
+                report += "status " + std::to_string(r.status) + ": " + r.err;
+        }
+        return report;
+    });
+    test::makeWritable(dir.path());
+    if (!run.ran) GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(run.report, "");
+    EXPECT_FALSE(dir.exists("out.bmp"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/brazzel-convert-never.bmp"));
 }
 
 TEST(ConvertProgram, ANameTheGameCannotInstallGetsANote) {

@@ -825,11 +825,14 @@ int convertFile(const std::filesystem::path& input, const std::filesystem::path&
     }
 
     const std::string name = upper(output.stem().string());
-    const char* what = mode == Mode::Figure      ? "a figure of 50 x 70 pixels"
-                       : mode == Mode::Landscape ? "a landscape of 630 x 290 pixels"
-                                                 : "a destroyed landscape of 630 x 290 pixels";
-    out << "wrote " << output.string() << ", " << what << "; install it as " << name
-        << " through OPTIONEN\n";
+    const char* what = mode == Mode::Figure ? "a figure of 50 x 70 pixels; install it as "
+                       : mode == Mode::Landscape
+                           ? "a landscape of 630 x 290 pixels; install it as the picture before "
+                             "the explosion, "
+                           : "a destroyed landscape of 630 x 290 pixels; install it as the "
+                             "picture after the explosion, ";
+    out << "wrote " << output.string() << ", " << what << name << ", through OPTIONEN, 4, "
+        << (mode == Mode::Figure ? "1" : "2") << "\n";
     if (!gameName(output))
         err << kProgram << ": note: the game installs only names of up to 8 letters or digits "
             << "with .bmp, so rename " << output.filename().string() << " before installing it\n";

@@ -298,6 +298,8 @@ TEST(RealWindow, MenuInfoASoundAndTheEndWithMouseAndKeys) {
     ASSERT_TRUE(showing(menu)) << "no main menu" << log();
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 480);
+    // Half the size in each direction is as small as the window may become.
+    EXPECT_EQ(x.minimumSize(window), std::make_pair(320, 240));
 
     // INFO: the buttons give way to the credits under the title.
     ASSERT_TRUE(click(60, 190));

@@ -46,6 +46,14 @@ unsigned long XDisplay::find(const std::string& title) {
     return found;
 }
 
+std::optional<std::pair<int, int>> XDisplay::minimumSize(unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
+        return std::nullopt;
+    return std::make_pair(hints.min_width, hints.min_height);
+}
+
 std::optional<Screenshot> XDisplay::shoot(unsigned long window) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable)

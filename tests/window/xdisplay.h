@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -26,6 +27,8 @@ class XDisplay {
 
     // The top-level window titled `title`, or 0.
     unsigned long find(const std::string& title);
+    // The smallest size the window asks the window manager for, or nothing when it asks none.
+    std::optional<std::pair<int, int>> minimumSize(unsigned long window);
     // What the window shows now, or nothing while it is not on view.
     std::optional<Screenshot> shoot(unsigned long window);
 

@@ -88,6 +88,18 @@ TEST(SdlMachine, RunsFramesAtTheFrameRate) {
     EXPECT_LT(now, kSecondsPerDay);
 }
 
+TEST(SdlMachine, ADelayLastsItsTimeAndTakesTheKeysPressedMeanwhile) {
+    SdlMachine machine(oneTimesWindow());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    const auto start = Clock::now();
+    machine.delay(0.03);
+    EXPECT_GE(secondsSince(start), 0.03);
+    EXPECT_EQ(machine.readKey(), "\x1b");
+}
+
 TEST(SdlMachine, MouseFunctionThreeGivesButtonsAndThePagePixelUnderTheCursor) {
     SdlMachine machine(oneTimesWindow());
     machine.frame();

@@ -34,14 +34,6 @@ constexpr std::array<TextLine, 5> kFontSheetMessage{{
 constexpr Box kMessageArea{4, 4, 635, 345};  // the frame lines outside it stay from the copy
 constexpr int kBackground = 8;
 
-struct Colours {
-    int main, shade;
-};
-struct Line {
-    std::string_view text;
-    int x, y;
-    Colours colours;
-};
 constexpr Colours kMessageColours{1, 3};
 constexpr Line kTitle{"!!  ACHTUNG  !!", 120, 10, kMessageColours};
 
@@ -91,10 +83,6 @@ constexpr std::array<Line, 4> kChoice{{
     {"N", 10, 130, kKeyLetter},
     {"EUSTART", 22, 130, kKeyWord},
 }};
-
-void draw(Program& p, const Line& line) {
-    drawText(p, line.text, line.x, line.y, line.colours.main, line.colours.shade);
-}
 
 template <size_t N>
 void draw(Program& p, const std::array<Line, N>& lines) {

@@ -101,14 +101,6 @@ void settingScreen(Program& p, const Setting& s) {
 
 }  // namespace
 
-void draw(Program& p, const Line& line) {
-    drawText(p, line.text, line.x, line.y, line.colours.main, line.colours.shade);
-}
-
-void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
-    drawText(p, text, x, y, colours.main, colours.shade);
-}
-
 void clearWorkArea(Program& p) {
     p.screen.fillBox(kWorkArea.x1, kWorkArea.y1, kWorkArea.x2, kWorkArea.y2, kBackground);
 }

@@ -1,28 +1,19 @@
 #pragma once
-// The screens that the options menu leads to, and the little they share: texts at fixed
-// places in a colour pair, and the area below the title that each of them fills first.
+// The screens that the options menu leads to, and the little they share: the colour pairs
+// of their texts, and the area below the title that each of them fills first.
 #include <string_view>
+
+#include "ui/text.h"
 
 namespace brazzel {
 
 struct Program;
-
-struct Colours {
-    int main, shade;
-};
-struct Line {
-    std::string_view text;
-    int x, y;
-    Colours colours;
-};
 
 inline constexpr int kBackground = 8;
 inline constexpr Colours kMenuColours{4, 12};
 inline constexpr Colours kMessageColours{1, 9};
 inline constexpr Colours kValueColours{2, 10};
 
-void draw(Program& p, const Line& line);
-void draw(Program& p, std::string_view text, int x, int y, Colours colours);
 // Everything below the options menu's title.
 void clearWorkArea(Program& p);
 

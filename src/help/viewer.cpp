@@ -12,10 +12,6 @@ constexpr int kHelpFileNumber = 1;
 constexpr int kBackground = 8;
 constexpr char kEscape = 27;
 
-struct Colours {
-    int main, shade;
-};
-
 constexpr Box kHelpArea{4, 4, 635, 345};   // inside the outer frame
 constexpr Box kPageArea{5, 25, 634, 344};  // below the heading, which stays
 
@@ -42,10 +38,6 @@ constexpr Colours kLineColours{12, 8};
 
 void fill(Program& p, const Box& box) {
     p.screen.fillBox(box.x1, box.y1, box.x2, box.y2, kBackground);
-}
-
-void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
-    drawText(p, text, x, y, colours.main, colours.shade);
 }
 
 void showContents(Program& p) {

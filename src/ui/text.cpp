@@ -56,6 +56,14 @@ void readGlyphTable(Program& p) {
     }
 }
 
+void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
+    drawText(p, text, x, y, colours.main, colours.shade);
+}
+
+void draw(Program& p, const Line& line) {
+    draw(p, line.text, line.x, line.y, line.colours);
+}
+
 void drawText(Program& p, std::string_view text, int x, int y, int main, int shade) {
     const std::string copy = upperCase(text);
 

@@ -14,4 +14,17 @@ void readGlyphTable(Program& p);
 // 7 in `shade`, 0 in the background attribute 8, any other value leaves the screen.
 void drawText(Program& p, std::string_view text, int x, int y, int main, int shade);
 
+// A colour pair: the letters' body and their edge.
+struct Colours {
+    int main, shade;
+};
+// A text at its place on a screen, in its colours: the screens list theirs as tables.
+struct Line {
+    std::string_view text;
+    int x, y;
+    Colours colours;
+};
+void draw(Program& p, std::string_view text, int x, int y, Colours colours);
+void draw(Program& p, const Line& line);
+
 }  // namespace brazzel

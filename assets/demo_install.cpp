@@ -1,0 +1,122 @@
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "bmpwriter.h"
+#include "catalogue/catalogue.h"
+#include "demo.h"
+#include "platform/headless/headless.h"
+#include "program/program.h"
+
+namespace brazzel::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Everything is written here first and moved into place one file at a time, so that a run
+// that stops half-way never leaves a half-written picture or catalogue under a real name.
+constexpr char kStagingDir[] = ".brazzel-mkdemo";
+
+struct Planned {
+    std::string name;
+    std::string bytes;
+    bool numbered;  // part of the catalogue: must be there, as ours, before it is written
+};
+
+std::vector<Planned> plan(const std::vector<Figure>& figs, const std::vector<Landscape>& lands) {
+    std::vector<Planned> files;
+    for (size_t i = 0; i < figs.size(); ++i)
+        files.push_back({"figur" + std::to_string(i + 1) + ".bmp", bmpFile(figs[i].picture), true});
+    for (size_t i = 0; i < lands.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        files.push_back({"land" + n + "a.bmp", bmpFile(lands[i].before), true});
+        files.push_back({"land" + n + "b.bmp", bmpFile(lands[i].after), true});
+    }
+    const Landscape loose = looseLandscape();
+    files.push_back({kLooseFigureFile, bmpFile(looseFigure().picture), false});
+    files.push_back({kLooseBeforeFile, bmpFile(loose.before), false});
+    files.push_back({kLooseAfterFile, bmpFile(loose.after), false});
+    return files;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The catalogue through the game's own code, on a machine that works in `dir`.
+void writeCatalogue(const fs::path& dir, const std::vector<Figure>& figs,
+                    const std::vector<Landscape>& lands) {
+    HeadlessOptions options;
+    options.directory = dir;
+    HeadlessMachine machine(options, {});
+    Program p(machine);
+    Catalogue c(p);
+    c.open();
+    c.create();
+    CatalogueHeader header = c.readHeader();
+    header.putCount(kFigureCountField, static_cast<int>(figs.size()));
+    header.putCount(kLandscapeCountField, static_cast<int>(lands.size()));
+    c.writeHeader(header);
+    for (size_t i = 0; i < figs.size(); ++i) c.writeFigure(static_cast<int>(i + 1), figs[i].name);
+    for (size_t i = 0; i < lands.size(); ++i) {
+        std::string positions;
+        for (const Target& t : lands[i].targets)
+            positions += positionField(t.x) + positionField(t.y);
+        c.writeLandscape(static_cast<int>(i + 1), lands[i].name, positions);
+    }
+    c.close();
+}
+
+}  // namespace
+
+std::string bmpFile(const Picture& picture) {
+    return bmp16(picture.width, picture.height, picture.pixels);
+}
+
+InstallResult installDemo(const fs::path& dir, std::string& message) {
+    fs::create_directories(dir);
+    HeadlessOptions options;
+    options.directory = dir;
+    HeadlessMachine machine(options, {});
+    Program p(machine);
+
+    if (!p.files.find(kCatalogueName).empty()) {
+        message = "a catalogue exists in " + dir.string() + "; nothing was installed";
+        return InstallResult::CatalogueExists;
+    }
+    const std::vector<Figure> figs = figures();
+    const std::vector<Landscape> lands = landscapes();
+    std::vector<Planned> files = plan(figs, lands);
+    for (const Planned& f : files) {
+        const fs::path there = p.files.find(f.name);
+        if (f.numbered && !there.empty() && readAll(there) != f.bytes) {
+            message = dir.string() + " holds " + there.filename().string() +
+                      " but no catalogue; nothing was installed";
+            return InstallResult::PicturesInTheWay;
+        }
+    }
+
+    const fs::path staging = dir / kStagingDir;
+    fs::remove_all(staging);
+    fs::create_directory(staging);
+    for (const Planned& f : files)
+        if (!writeFileBytes((staging / f.name).string(), f.bytes))
+            throw std::runtime_error("cannot write " + (staging / f.name).string());
+    writeCatalogue(staging, figs, lands);
+
+    // Pictures first, the catalogue last: a catalogue in the directory means the whole
+    // content is there. A file that is already there stays as it is.
+    files.push_back({kCatalogueName, {}, false});
+    for (const Planned& f : files) {
+        if (p.files.find(f.name).empty()) fs::rename(staging / f.name, dir / f.name);
+    }
+    fs::remove_all(staging);
+
+    message = "installed " + std::to_string(figs.size()) + " figures and " +
+              std::to_string(lands.size()) + " landscapes in " + dir.string();
+    return InstallResult::Installed;
+}
+
+}  // namespace brazzel::demo

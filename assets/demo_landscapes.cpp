@@ -254,14 +254,36 @@ Mask remains(int x0, int x1, double base, double depth, uint32_t seed) {
 
 // Heaps of rubble along a base line.
 void rubble(Scene& s, int x0, int x1, int base, int height, uint32_t seed) {
-    for (int x = x0; x < x1; x += 5) {
-        const double g = grain(x, base, seed);
-        const double r = 3 + g * height / 2.0;
-        s.c.draw(ellipse(x + g * 4, base - r * 0.4, r, r * 0.6),
-                 g < 0.5 ? solid(DarkGrey) : mix(DarkGrey, LightGrey, 0.3), Black);
-        if (s.glow(x, base) > 0.2)
-            s.c.fill(ellipse(x + g * 4, base - r * 0.6, r * 0.5, r * 0.3), mix(DarkRed, Red, 0.3));
+    // A mound of dust and ash, then broken stones and bricks lying on it.
+    Mask mound(x0, base - height, x1, base);
+    for (int x = x0; x <= x1; ++x) {
+        const double edge = std::min(1.0, std::min(x - x0, x1 - x) / 12.0);
+        const int h = static_cast<int>(height * edge * (0.35 + 0.65 * noise(x, 0, 14, seed)));
+        for (int y = base - h; y <= base; ++y) mound.set(x, y);
     }
+    s.c.fill(mound, mix(DarkGrey, Black, 0.45));
+    const int stones = (x1 - x0) * height / 18;
+    for (int i = 0; i < stones; ++i) {
+        const double cx = x0 + grain(i, 1, seed) * (x1 - x0);
+        const double cy = base - grain(i, 2, seed) * height;
+        if (!mound.has(static_cast<int>(cx), static_cast<int>(cy))) continue;
+        const double r = 2 + grain(i, 3, seed) * 4;
+        std::vector<Pt> chunk;
+        for (int k = 0; k < 5; ++k) {
+            const double a = k * 1.2566 + grain(i, 4 + k, seed);
+            chunk.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r / kPixelAspect});
+        }
+        const double g = grain(i, 9, seed);
+        const Paint colour = g < 0.3   ? solid(DarkGrey)
+                             : g < 0.6 ? mix(LightGrey, DarkGrey, 0.4)
+                             : g < 0.8 ? solid(DarkRed)
+                                       : solid(LightGrey);
+        s.c.draw(polygon(chunk), colour, Black);
+    }
+    // Embers glowing in the heap near a fire.
+    s.c.fill(mound, [&s, seed](int x, int y) {
+        return grain(x, y, seed + 3) < s.glow(x, y) * 0.08 ? uint8_t(Red) : kKeep;
+    });
 }
 
 // A bomb crater in the ground.
@@ -342,12 +364,6 @@ void tree(Scene& s, double x, double ground, double size, uint32_t seed) {
     s.draw(crown, blotches(solid(LightGreen), mix(LightGreen, DarkGreen, 0.5), 6, 0.45, seed),
            DarkGreen);
     s.c.fill(crown.rim(6, 0) | crown.rim(0, 5), mix(DarkGreen, LightGreen, 0.3));
-}
-
-// Charred beams standing up out of a ruin.
-void beams(Scene& s, const std::vector<std::array<double, 4>>& lines) {
-    for (const auto& l : lines)
-        s.c.fill(line(l[0], l[1], l[2], l[3], 3), mix(Black, DarkGrey, 0.3));
 }
 
 // --- DORF: a village street ---
@@ -434,7 +450,6 @@ void dorf(Scene& s) {
         h.draw(rect(146, 156, 210, 160), LightGrey, DarkGrey);
         window(h, {48, 98, 84, 140}, White, true);
         s.paste(h, remains(0, 240, 64, 40, seed + 4));
-        if (s.ruined) beams(s, {{22, 96, 58, 52}, {226, 100, 204, 62}});
     }
 
     // The barn on the right with its hay loft.
@@ -460,7 +475,6 @@ void dorf(Scene& s) {
                White);
         b.fill(rect(533, 190, 536, 252), DarkGrey);
         s.paste(b, remains(420, 629, 92, 50, seed + 6));
-        if (s.ruined) beams(s, {{448, 110, 470, 64}});
     }
 
     // A well on the street, with a little roof on two posts.
@@ -595,7 +609,6 @@ void hafen(Scene& s) {
         l.draw(polygon({{392, 56}, {414, 61}, {392, 66}}), Yellow, DarkGrey);
         s.paste(l, remains(280, 500, 120, 60, seed + 5) | rect(300, 196, 380, H - 1));
         if (s.ruined) {
-            beams(s, {{389, 150, 420, 96}});
             fire(s.c, 442, 190, 56, 70, 7);
         }
     }
@@ -661,7 +674,6 @@ void hafen(Scene& s) {
         for (int y : {70, 160}) l.fill(rect(0, y, 236, y + 3), LightGrey);
         s.paste(l, remains(0, 250, 40, 40, seed + 6));
         if (s.ruined) {
-            beams(s, {{130, 70, 160, 30}});
             fire(s.c, 36, 120, 40, 50, 1);
             fire(s.c, 200, 210, 40, 50, 2);
         }
@@ -930,10 +942,10 @@ void palm(Scene& s, double x, double ground, double height, double lean, uint32_
 void wueste(Scene& s) {
     const uint32_t seed = 41;
     if (s.ruined)
-        sky(s, 170);
+        sky(s, 200);
     else
-        s.c.fill(rect(0, 0, W - 1, 170), ramp({SkyBlue, SkyBlue, White, Yellow},
-                                              [](int, int y) { return std::pow(y / 170.0, 1.5); }));
+        s.c.fill(rect(0, 0, W - 1, 200), ramp({SkyBlue, SkyBlue, White, Yellow},
+                                              [](int, int y) { return std::pow(y / 190.0, 1.5); }));
     if (!s.ruined) {
         s.c.fill(disc(480, 46, 26), mix(Yellow, White, 0.5));
         s.c.fill(disc(480, 46, 20), solid(White));
@@ -964,7 +976,9 @@ void wueste(Scene& s) {
     // The mud-brick fort on the right: a wall, a gate, a tower with a lookout.
     {
         Scene l = s.layer();
-        const Paint mud = blotches(solid(DarkYellow), mix(DarkYellow, Yellow, 0.3), 7, 0.6, seed);
+        // Mud plaster, smooth with a few darker patches where it has worn.
+        const Paint mud =
+            blotches(mix(DarkYellow, Yellow, 0.15), mix(DarkYellow, Yellow, 0.45), 9, 0.75, seed);
         l.draw(rect(300, 160, 629, 246), mud, DarkGrey);
         l.draw(battlements(300, 629, 160, 14, 10, 10), mud, DarkGrey);
         const Mask gate = rect(380, 176, 436, 246) | ellipse(408, 176, 28, 18);
@@ -1015,8 +1029,8 @@ Landscape desert() {
     return {"WUESTE",
             take(before.c),
             take(after.c),
-            {onPicture(330, 160), onPicture(383, 246), onPicture(519, 156), onPicture(110, 272),
-             onPicture(240, 287)}};
+            {onPicture(330, 160), onPicture(383, 246), onPicture(519, 156), onPicture(196, 276),
+             onPicture(262, 287)}};
 }
 
 }  // namespace

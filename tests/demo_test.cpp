@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +326,25 @@ TEST(DemoInstall, TheStagedGameDirectoryHoldsTheDemoContent) {
         EXPECT_TRUE(fs::exists(game / name)) << name;
 }
 
+// The help text and the README tell a player which loose pictures to type, and the README
+// where to put the loose landscape's figures.
+TEST(DemoInstall, TheHelpTextAndTheReadmeNameTheLoosePictures) {
+    auto source = [](const char* name) {
+        std::ifstream in(fs::path(BRAZZEL_SOURCE_DIR) / name, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::string help = source("assets/brazzel_hlp.txt");
+    EXPECT_NE(help.find("PIRAT, WUESTE UND WUESTEB"), std::string::npos);
+    const std::string readme = source("README.md");
+    for (const char* file : {demo::kLooseFigureFile, demo::kLooseBeforeFile, demo::kLooseAfterFile})
+        EXPECT_NE(readme.find(std::string("`") + file + "`"), std::string::npos) << file;
+    std::string typed;
+    for (const demo::Target& t : demo::looseLandscape().targets)
+        typed +=
+            (typed.empty() ? "" : ", ") + std::to_string(t.x - 5) + " " + std::to_string(t.y - 57);
+    EXPECT_NE(readme.find(typed), std::string::npos) << "the README should give " << typed;
+}
+
 // --- how they look: the pages a player sees, under test-output/demo ---
 
 // The playfield as the round builds it: the status panel and the landscape, then each
@@ -364,7 +385,8 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
     const Landscape loose = demo::looseLandscape();
     shown.push_back({loose.name, demo::kLooseBeforeFile, demo::kLooseAfterFile, loose.targets});
 
-    for (const Shown& l : shown) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Shown& l = shown[i];
         for (const auto& [file, suffix] : {std::pair{l.before, "a"}, std::pair{l.after, "b"}}) {
             s.setPages(1, 0);
             s.fillBox(0, 0, 639, 349, 8);
@@ -378,7 +400,7 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
             s.setPages(0, 0);
             for (size_t j = 0; j < 5; ++j) {
                 const demo::Target t = l.targets[j];
-                drawSprite(p, t.x, t.y - 70, sprites[(j + 1) % (sprites.size() - 1)]);
+                drawSprite(p, t.x, t.y - 70, sprites[(i + j) % demo::figures().size()]);
             }
             HeadlessMachine::writePng(s, out / (l.name + "-" + suffix + ".png"));
         }

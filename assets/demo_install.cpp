@@ -82,7 +82,9 @@ InstallResult installDemo(const fs::path& dir, std::string& message) {
     HeadlessMachine machine(options, {});
     Program p(machine);
 
-    if (!p.files.find(kCatalogueName).empty()) {
+    // An empty catalogue is none: the game itself takes it as missing and deletes it.
+    const fs::path catalogue = p.files.find(kCatalogueName);
+    if (!catalogue.empty() && fs::file_size(catalogue) != 0) {
         message = "a catalogue exists in " + dir.string() + "; nothing was installed";
         return InstallResult::CatalogueExists;
     }
@@ -108,6 +110,7 @@ InstallResult installDemo(const fs::path& dir, std::string& message) {
 
     // Pictures first, the catalogue last: a catalogue in the directory means the whole
     // content is there. A file that is already there stays as it is.
+    if (!catalogue.empty()) fs::remove(catalogue);
     files.push_back({kCatalogueName, {}, false});
     for (const Planned& f : files) {
         if (p.files.find(f.name).empty()) fs::rename(staging / f.name, dir / f.name);

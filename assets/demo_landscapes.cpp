@@ -835,7 +835,7 @@ void burg(Scene& s) {
                     rect(245, 150, 355, H - 1);
         // After the bomb a breach runs down the wall at the right.
         if (s.ruined)
-            keep = keep - polygon({{372, 140}, {446, 140}, {430, 210}, {400, 230}, {384, 200}});
+            keep = keep - polygon({{370, 140}, {468, 140}, {456, 196}, {424, 232}, {392, 206}});
         s.paste(l, keep);
     }
 
@@ -854,7 +854,7 @@ void burg(Scene& s) {
         l.draw(rect(466, 82, 564, 86), LightGrey, DarkGrey);
         for (int y : {120, 190})
             l.draw(ellipse(515, y, 7, 5) | rect(508, y, 522, y + 24), DarkBlue, DarkGrey);
-        s.paste(l, remains(30, 130, 104, 24, seed + 8) | remains(460, 570, 70, 24, seed + 9) |
+        s.paste(l, remains(39, 121, 104, 24, seed + 8) | remains(460, 570, 70, 24, seed + 9) |
                        rect(486, 70, 546, H - 1));
     }
 

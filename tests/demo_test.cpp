@@ -274,6 +274,15 @@ TEST(DemoInstall, ADirectoryWithACatalogueIsLeftExactlyAsItWas) {
     }
 }
 
+TEST(DemoInstall, AnEmptyCatalogueCountsAsNone) {
+    test::TempDir dir;
+    dir.write("Brazzel.ini", "");
+    std::string message;
+    EXPECT_EQ(demo::installDemo(dir.path(), message), demo::InstallResult::Installed);
+    EXPECT_FALSE(dir.exists("Brazzel.ini"));
+    EXPECT_EQ(dir.read("brazzel.ini"), expectedCatalogue());
+}
+
 TEST(DemoInstall, NumberedPicturesOfOtherContentStopTheInstallationUntouched) {
     test::TempDir dir;
     dir.write("land2b.bmp", "my own picture");

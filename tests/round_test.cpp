@@ -265,9 +265,18 @@ TEST(Round, FunctionKeysChangeTheCrosshairAndTheWeaponAtAnyMoment) {
             EXPECT_TRUE(r.shows(names[k % 4], 200, 21, 12, 4));
             EXPECT_TRUE(showsCrosshair(r));
         });
-        r.key(t + 0.2, keys::character(27));
+        // F1 brings the machine gun back.
+        r.key(t + 0.2 + k * 0.0007, keys::function(1));
+        int back = -1;
+        r.at(t + 0.4, [&] {
+            back = r.g().weapon;
+            EXPECT_TRUE(r.shows("MASCHINENGEWEHR", 200, 21, 12, 4));
+            EXPECT_TRUE(showsCrosshair(r));
+        });
+        r.key(t + 0.5, keys::character(27));
         r.run();
         EXPECT_EQ(weapon, 1 + k % 4);
+        EXPECT_EQ(back, 0);
     }
 }
 
@@ -528,6 +537,39 @@ TEST(Round, PicturesOfTheInitialisationAndOfARemark) {
     });
     r.key(7.5, keys::character(27));
     r.run();
+}
+
+// The delivered demo content as the game directory has it, for pictures a player would see.
+TEST(Round, PictureOfADeliveredFigureMakingARemark) {
+    const fs::path game = BRAZZEL_GAME_DIR;
+    if (!fs::exists(game / "figur1.bmp") || !fs::exists(game / "land1a.bmp"))
+        GTEST_SKIP() << "no demo content in " << game;
+    auto play = [&](const std::string& script, std::function<void(test::Harness&)> then) {
+        test::Harness h(script);
+        test::copyGameFiles(h.dir);
+        for (const auto& entry : fs::directory_iterator(game)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("figur", 0) == 0 || name.rfind("land", 0) == 0 || name == "brazzel.ini")
+                fs::copy_file(entry.path(), h.dir.path() / name);
+        }
+        h.machine->at(7.3, [&] { then(h); });
+        h.machine->at(7.4, [&] { h.p->machine.postKey(keys::character(27)); });
+        systemCheck(h.program());
+        runRound(*h.p);
+    };
+    // The same seed places the first target at the same place: find it, then rest the
+    // crosshair on it before it moves.
+    int x = 0, y = 0;
+    play("", [&](test::Harness& h) {
+        x = h.p->game.positions.x[5] + 25 - kHotSpotX;
+        y = h.p->game.positions.y[5] - 35 - kHotSpotY;
+    });
+    play("wait 7\nmove " + std::to_string(x) + " " + std::to_string(y) + "\n",
+         [&](test::Harness& h) {
+             EXPECT_EQ(h.p->game.remarkShown, 1);
+             fs::create_directories(kOutput);
+             HeadlessMachine::writePng(h.screen(), kOutput / "demo-remark.png");
+         });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "demo.h"
 #include "harness.h"
 #include "platform/files.h"
 #include "scenario.h"
@@ -36,15 +37,16 @@ const std::string kNobodyTable = [] {
     return t;
 }();
 
-// A copy of a game directory with the delivered files, five figures, a landscape, a hiscore
-// table and a picture not yet installed, made read-only; `h`'s own directory is its source.
+// A read-only copy of a game directory as a new player gets it: the delivered files and the
+// demo content, and a hiscore table when `hiscores` is not empty. `h`'s own directory is
+// its source.
 struct ReadOnlyGame {
     explicit ReadOnlyGame(const std::string& hiscores = kNobodyTable) {
         test::copyGameFiles(h.dir);
-        test::installContent(h, {"EINS", "ZWEI", "DREI", "VIER", "FUENF"},
-                             {{"DORF", test::standardPositions()}});
-        h.dir.write("brazzel.dat", hiscores);
-        h.dir.write("tank.bmp", test::figureBmp(12));
+        std::string message;
+        EXPECT_EQ(demo::installDemo(h.dir.path(), message), demo::InstallResult::Installed)
+            << message;
+        if (!hiscores.empty()) h.dir.write("brazzel.dat", hiscores);
         fs::path dir = copy.path() / "game";
         fs::copy(h.dir.path(), dir);
         test::makeReadOnly(dir);
@@ -115,7 +117,7 @@ TEST(ReadOnlyDirectory, AFileIsReadButAWriteOrANewFileGoesToTheTrap) {
         f.check(files.length(1) == kCatalogueLength, "the catalogue's length");
         std::string header(kHeaderLength, ' ');
         files.readAt(1, 1, header);
-        f.check(header.substr(5, 4) == "5 1 ", "the header reads as " + header);
+        f.check(header.substr(5, 4) == "6 3 ", "the header reads as " + header);
         try {
             files.writeAt(1, 1, "0");
             f.check(false, "a write went through");
@@ -147,28 +149,28 @@ TEST(ReadOnlyDirectory, TheGameStartsPlaysARoundShowsItsScreensAndEnds) {
         auto menuShown = [](Program& p) {
             return p.screen.visiblePage() == 0 && test::pageShows(p, 0, "ENDE", 51, 284, 4, 12);
         };
-        Played run =
-            play(g.game,
-                 "wait 3\nclick 60 40\n"    // SPIEL; the round loop runs from about 7.7 s
-                 "wait 7\nkey ESC\n"        // at 10 s; ABBRUCH, and the menu after 10 s more
-                 "wait 20\nclick 60 240\n"  // HISCORE at 30 s
-                 "wait 1\nkey x\nwait 1\nclick 60 90\n"                     // HILFE at 32 s
-                 "wait 1\nkey ESC\nwait 1\nclick 60 290\nwait 1\nkey x\n",  // ENDE at 34 s
-                 {{2.9, [&](Program& p) { menu = menuShown(p); }},
-                  {9.5,
-                   [&](Program& p) {
-                       // The landscape on view, in its colour.
-                       round = p.screen.visiblePage() == 0 && p.screen.pixel(0, 10, 60) == 14;
-                   }},
-                  {29.9, [&](Program& p) { menuAgain = menuShown(p); }},
-                  {30.5,
-                   [&](Program& p) {
-                       hiscore = test::pageShows(p, 0, "HISCORE", 295, 10, 4, 12) &&
-                                 test::pageShows(p, 0, "NIEMAND", 55, 80, 11, 14);
-                   }},
-                  {32.5, [&](Program& p) {
-                       help = test::pageShows(p, 0, "ESC  STARTBILDSCHIRM", 70, 240, 4, 12);
-                   }}});
+        Played run = play(g.game,
+                          "wait 3\nclick 60 40\n"  // SPIEL; the round loop runs from about 7.7 s
+                          "wait 7\nkey ESC\n"      // at 10 s; ABBRUCH, and the menu after 10 s more
+                          "wait 20\nclick 60 240\n"               // HISCORE at 30 s
+                          "wait 1\nkey x\nwait 1\nclick 60 90\n"  // HILFE at 32 s
+                          "wait 1\nkey ESC\nwait 1\nclick 60 290\nwait 1\nkey x\n",  // ENDE at 34 s
+                          {{2.9, [&](Program& p) { menu = menuShown(p); }},
+                           {9.5,
+                            [&](Program& p) {
+                                round = p.screen.visiblePage() == 0 &&
+                                        test::pageShows(p, 0, "TREFFER 000000", 466, 21, 12, 4);
+                            }},
+                           {29.9, [&](Program& p) { menuAgain = menuShown(p); }},
+                           {30.5,
+                            [&](Program& p) {
+                                hiscore = test::pageShows(p, 0, "HISCORE", 295, 10, 4, 12) &&
+                                          test::pageShows(p, 0, "NIEMAND", 55, 80, 11, 14);
+                            }},
+                           {32.5, [&](Program& p) {
+                                help =
+                                    test::pageShows(p, 0, "ESC  STARTBILDSCHIRM", 70, 240, 4, 12);
+                            }}});
         f.check(menu, "no main menu after the system check");
         f.check(round, "no round");
         f.check(menuAgain, "no main menu after the round");
@@ -197,9 +199,10 @@ TEST(ReadOnlyDirectory, ASettingAHiscoreOrAnInstallationGoesToTheErrorTrapAndThr
     } cases[] = {
         {"sound off", kNobodyTable,
          "wait 3\nclick 60 140\nwait 1\nkey 3\nkey 2\nkey ENTER\nwait 1\nkey 3\n", 4.9},
+        {"the first hiscore table", "", "wait 3\nclick 60 240\nwait 1\nkey 3\n", 3.9},
         {"a hiscore", blankScores, "wait 3\nclick 60 240\nwait 1\nkey 3\n", 3.9},
-        {"a figure", kNobodyTable,
-         "wait 3\nclick 60 140\nwait 1\nkey 4\nkey 1\ntype TANK\nkey ENTER\ntype PANZER\n"
+        {"the loose figure", kNobodyTable,
+         "wait 3\nclick 60 140\nwait 1\nkey 4\nkey 1\ntype PIRAT\nkey ENTER\ntype PIRAT\n"
          "key ENTER\nwait 1\nkey 3\n",
          5.0},
     };

@@ -143,7 +143,7 @@ std::string readFile(const fs::path& file) {
 
 // Colours of the game's palette, as the system check sets it.
 constexpr uint32_t kGrey = 0xAAAAAA, kDarkGrey = 0x555555, kWhite = 0xFFFFFF, kDarkBlue = 0x0000AA,
-                   kBlue = 0x0000FF;
+                   kBlue = 0x0000FF, kRed = 0xFF0000;
 
 bool near(uint32_t a, uint32_t b) {
     for (int shift : {0, 8, 16}) {
@@ -176,6 +176,12 @@ int count(const Screenshot& shot, int x1, int y1, int x2, int y2, uint32_t colou
     for (int y = a.y; y <= b.y; ++y)
         for (int x = a.x; x <= b.x; ++x) n += near(shot.at(x, y), colour) ? 1 : 0;
     return n;
+}
+
+// How many window pixels show the page area (x1, y1)-(x2, y2).
+int area(const Screenshot& shot, int x1, int y1, int x2, int y2) {
+    WindowPoint a = toWindow(shot, x1, y1), b = toWindow(shot, x2, y2);
+    return (b.x - a.x + 1) * (b.y - a.y + 1);
 }
 
 void savePng(const Screenshot& shot, const std::string& name) {
@@ -217,7 +223,7 @@ std::vector<int16_t> missEffect() {
 
 // ---- the test --------------------------------------------------------------------------
 
-TEST(RealWindow, MenuInfoASoundAndTheEndWithMouseAndKeys) {
+TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     for (const char* tool : {"Xvfb", "xdotool"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
 
@@ -227,8 +233,8 @@ TEST(RealWindow, MenuInfoASoundAndTheEndWithMouseAndKeys) {
     for (const char* name :
          {"schrift1.bmp", "schrift2.bmp", "visiere.bmp", "alarm.bmp", "brazzel.hlp"})
         fs::copy_file(fs::path(BRAZZEL_GAME_DIR) / name, game / name);
-    // Sound on, 60 s, comments on, five figures and one landscape: no warning at the start.
-    std::ofstream(game / "brazzel.ini", std::ios::binary) << "1 601 5 1" << std::string(1200, ' ');
+    // The demo content, as a new game directory gets it: sound on, and no warning at the start.
+    ASSERT_EQ(std::system((std::string(BRAZZEL_MKDEMO) + " " + game.string()).c_str()), 0);
 
     // A display of our own: Xvfb picks a free number and tells it through descriptor 3.
     int ready[2];
@@ -287,12 +293,12 @@ TEST(RealWindow, MenuInfoASoundAndTheEndWithMouseAndKeys) {
     auto xdotool = [](const std::string& args) {
         return std::system(("timeout 5 xdotool " + args).c_str()) == 0;
     };
-    auto click = [&](int px, int py) {
+    auto move = [&](int px, int py) {
         WindowPoint w = toWindow(shot, px, py);
         return xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(w.x) +
-                       " " + std::to_string(w.y)) &&
-               xdotool("click 1");
+                       " " + std::to_string(w.y));
     };
+    auto click = [&](int px, int py) { return move(px, py) && xdotool("click 1"); };
 
     // The system check, then the main menu.
     ASSERT_TRUE(showing(menu)) << "no main menu" << log();
@@ -344,6 +350,39 @@ TEST(RealWindow, MenuInfoASoundAndTheEndWithMouseAndKeys) {
                                 heard.end(), [](int16_t s) { return s == 0; }))
             << "more sound after effect 1";
     }
+
+    // SPIEL: the status panel over a landscape of the demo content, and no warning before it
+    // (a warning, as the menu, shows a grey page). The page's rows are smoothed on their way
+    // to the window's 480, so only upright lines keep their colour exactly.
+    ASSERT_TRUE(click(60, 40));
+    auto round = [](const Screenshot& s) {
+        return near(pagePixel(s, 636, 30), kWhite) && near(pagePixel(s, 3, 30), kDarkGrey) &&
+               2 * count(s, 5, 56, 634, 345, kGrey) < area(s, 5, 56, 634, 345);
+    };
+    ASSERT_TRUE(showing(round)) << "no round" << log();
+    savePng(shot, "realwindow-round.png");
+
+    // ESC once the round runs: the crosshair stands under the mouse only after the countdown,
+    // whose keys are not taken. A key then cuts the pause short, the wipe follows, ABBRUCH,
+    // and after one more key the main menu is back.
+    ASSERT_TRUE(move(300, 200));
+    ASSERT_TRUE(showing([](const Screenshot& s) {
+        // The machine gun's red upright line with its dark rims, below the hot spot.
+        return near(pagePixel(s, 315, 204), kRed) && near(pagePixel(s, 314, 204), kDarkGrey) &&
+               near(pagePixel(s, 316, 204), kDarkGrey);
+    })) << "no crosshair"
+        << log();
+    ASSERT_TRUE(xdotool("key Escape"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(xdotool("key x"));
+    ASSERT_TRUE(showing([](const Screenshot& s) {
+        return near(pagePixel(s, 238, 175), kWhite) && near(pagePixel(s, 400, 175), kDarkGrey) &&
+               count(s, 277, 168, 361, 179, kBlue) > 0;
+    })) << "no ABBRUCH"
+        << log();
+    savePng(shot, "realwindow-abbruch.png");
+    ASSERT_TRUE(xdotool("key x"));
+    ASSERT_TRUE(showing(menu)) << "no main menu after the round" << log();
 
     // ENDE shows the farewell screen; a key ends the program.
     ASSERT_TRUE(click(60, 290));

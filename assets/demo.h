@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "program/pictures.h"
+
 namespace brazzel::demo {
-
-inline constexpr int kFigureWidth = 50;
-inline constexpr int kFigureHeight = 70;
-inline constexpr int kLandscapeWidth = 630;
-inline constexpr int kLandscapeHeight = 290;
-
-// Where the game puts a picture's top-left pixel.
-inline constexpr int kPictureLeft = 5;
-inline constexpr int kPictureTop = 56;
 
 struct Picture {
     int width = 0, height = 0;

@@ -49,7 +49,7 @@ int count(const std::vector<uint8_t>& attributes, int attribute) {
 
 TEST(ConvertPalette, ExactColoursStayThemselvesWithAndWithoutDither) {
     // One stripe of each colour; any error diffusion would show at their borders.
-    Decoded d = filled(convert::kLandscapeWidth, convert::kLandscapeHeight, {0, 0, 0, 255});
+    Decoded d = filled(kLandscapeWidth, kLandscapeHeight, {0, 0, 0, 255});
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x) {
             const auto& c = kAttributeRgb[size_t(x * 16 / d.width)];

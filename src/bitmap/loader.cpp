@@ -4,6 +4,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
+#include "program/pictures.h"
 #include "program/program.h"
 
 namespace brazzel {
@@ -19,12 +20,12 @@ constexpr int kInfoHeaderSize = 40;
 constexpr int kPlanes = 1;
 constexpr int kBitsPerPixel = 4;
 constexpr int kNoCompression = 0;
-constexpr int kMaxWidth = 630;
-constexpr int kMaxHeight = 290;
+constexpr int kMaxWidth = kLandscapeWidth;
+constexpr int kMaxHeight = kLandscapeHeight;
 
 // The picture's top-left pixel on page 1; 630 x 290 fills the playfield to (634, 345).
-constexpr int kLeft = 5;
-constexpr int kTop = 56;
+constexpr int kLeft = kPictureLeft;
+constexpr int kTop = kPictureTop;
 constexpr int kPicturePage = 1;
 constexpr int kViewPage = 0;
 

@@ -3,6 +3,7 @@
 // playfield, where the remaining time, the hits, the target's name and its remark stand.
 #include <cstdint>
 
+#include "program/pictures.h"
 #include "program/state.h"
 #include "program/stores.h"
 
@@ -21,7 +22,6 @@ inline constexpr int16_t kAtomBomb = 4;
 
 // A figure is 50 x 70 pixels with its position at the bottom-left corner; the crosshair is
 // 30 x 25 with its hot spot at (15, 12).
-inline constexpr int kFigureWidth = 50, kFigureHeight = 70;
 inline constexpr int kCrosshairWidth = 30, kCrosshairHeight = 25;
 inline constexpr int kHotSpotX = 15, kHotSpotY = 12;
 

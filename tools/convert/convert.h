@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace brazzel::convert {
+#include "program/pictures.h"
 
-inline constexpr int kFigureWidth = 50;
-inline constexpr int kFigureHeight = 70;
-inline constexpr int kLandscapeWidth = 630;
-inline constexpr int kLandscapeHeight = 290;
+namespace brazzel::convert {
 
 // Inputs beyond these are refused before they are decoded: a small file can claim a size
 // whose pixels would not fit in memory. 200 million pixels still takes the largest phone

@@ -119,7 +119,17 @@ TEST(Removal, TheLastEntryGoesWithoutARename) {
 }
 
 TEST(Removal, OneOfTenLandscapesLeavesNineAndTheTenthInItsPlace) {
-    OptionsScenario s({"A"}, landscapes(10), {"5", "2", "DOWN", "DOWN", "ENTER", "ESC"});
+    OptionsScenario s({"A"}, landscapes(10), {"5", "2", "?", "DOWN", "DOWN", "ENTER", "ESC"});
+    // The list shows each landscape's name part alone, never its positions.
+    bool listed = false;
+    s.atProbe(0, [&] {
+        listed = s.shows("LANDSCHAFT", 30, 30, 4, 12);
+        for (int k = 1; k <= 10; ++k)
+            listed = listed && showsEntry(s, k, "LAND " + std::to_string(k), k == 1);
+        for (int y = 50; y < 242; ++y)
+            for (int x = 35 + 12 * kNamePartLength; x < 635; ++x)
+                listed = listed && s.h.screen().pixel(0, x, y) == 8;
+    });
     Listing expected = s.before;
     expected.erase("land3a.bmp");
     expected.erase("land3b.bmp");
@@ -130,6 +140,7 @@ TEST(Removal, OneOfTenLandscapesLeavesNineAndTheTenthInItsPlace) {
                                                landscapeRecordPosition(10), zeros(45)),
                                        8, "9 ");
     ASSERT_TRUE(s.play());
+    EXPECT_TRUE(listed);
     EXPECT_EQ(differences(s.files(), expected), "");
 }
 

@@ -135,7 +135,7 @@ void generalCase(Program& p, std::string_view fileName, WarningCode code) {
 
 void showWarning(Program& p, std::string_view fileName, WarningCode code) {
     Raster& s = p.screen;
-    if (p.settings.sound == 1) {
+    if (p.settings.soundOn()) {
         p.machine.beep();
         p.machine.beep();
     }

@@ -18,6 +18,8 @@ struct Settings {
     int16_t sound = 0;     // 1 on, 0 off
     int16_t gameTime = 0;  // seconds, 30..999
     int16_t comments = 0;  // 1 on, 0 off
+    // A hand-edited value other than 0 counts as on, for every sound alike.
+    bool soundOn() const { return sound != 0; }
 };
 
 struct Point {

@@ -85,7 +85,7 @@ void alarm(Program& p) {
     // A key, or the end of the time, is noticed only between two sweeps.
     while (p.machine.readKey().empty() && secondsSince(start, p.machine.clock()) <= kAlarmSeconds) {
         for (int f = from; step > 0 ? f <= to : f >= to; f += step) {
-            if (p.settings.sound == 1) {
+            if (p.settings.soundOn()) {
                 p.machine.tone(f, kSirenTicks);
             } else {
                 const float now = p.machine.clock();

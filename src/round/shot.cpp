@@ -22,7 +22,7 @@ constexpr int kCrackleLowest = 37, kCrackleRange = 200;
 constexpr double kExplosionStepSeconds = 0.0053;
 
 void crackle(Program& p) {
-    if (p.settings.sound == 0) return;
+    if (!p.settings.soundOn()) return;
     const float u = p.random.next();
     p.machine.tone(static_cast<int>(roundHalfEven(u * kCrackleRange + kCrackleLowest)),
                    kCrackleTicks);

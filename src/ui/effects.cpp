@@ -33,7 +33,7 @@ constexpr std::array<std::span<const Run>, 7> kEffects = {
 }  // namespace
 
 void playEffect(Program& p, int16_t effect) {
-    if (p.settings.sound == 0) return;
+    if (!p.settings.soundOn()) return;
     if (effect < 1 || effect > static_cast<int16_t>(kEffects.size())) return;
     for (const Run& run : kEffects[static_cast<size_t>(effect - 1)]) {
         for (int f = run.from; run.step < 0 ? f >= run.limit : f <= run.limit; f += run.step) {

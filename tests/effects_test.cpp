@@ -87,7 +87,10 @@ TEST(PlayEffect, ReturnsWhileTheLastToneStillSounds) {
 }
 
 TEST(PlayEffect, NothingWithSoundOffOrForAnEffectThatIsNone) {
-    const struct { int16_t effect, sound; } cases[] = {{7, 0}, {1, 0}, {0, 1}, {8, 1}, {-1, 1}};
+    // A hand-edited sound value of 5 shows as "AUS" in the options and is off here too.
+    const struct {
+        int16_t effect, sound;
+    } cases[] = {{7, 0}, {1, 0}, {1, 5}, {0, 1}, {8, 1}, {-1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "effect " << c.effect << " sound " << c.sound);
         double elapsed = -1;

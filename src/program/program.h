@@ -18,8 +18,9 @@ struct Settings {
     int16_t sound = 0;     // 1 on, 0 off
     int16_t gameTime = 0;  // seconds, 30..999
     int16_t comments = 0;  // 1 on, 0 off
-    // A hand-edited value other than 0 counts as on, for every sound alike.
-    bool soundOn() const { return sound != 0; }
+    // On is 1, as the options screen shows it ("AN"); a hand-edited value other than 0 or 1
+    // shows "AUS" and is silent everywhere.
+    bool soundOn() const { return sound == 1; }
 };
 
 struct Point {

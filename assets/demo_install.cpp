@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "bmpwriter.h"
-#include "catalogue/catalogue.h"
 #include "demo.h"
+#include "files/catalogue.h"
 #include "platform/headless/headless.h"
 #include "program/program.h"
 

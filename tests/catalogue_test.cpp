@@ -1,4 +1,4 @@
-#include "catalogue/catalogue.h"
+#include "files/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
-#include "catalogue/catalogue.h"
+#include "files/catalogue.h"
 #include "harness.h"
 #include "shell/screens.h"
 #include "ui/sprites.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/options.h"
+#include "files/catalogue.h"
+#include "options/options.h"
 #include "scenario.h"
 
 namespace brazzel::test {

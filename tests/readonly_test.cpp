@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/catalogue.h"
 #include "demo.h"
+#include "files/catalogue.h"
 #include "harness.h"
 #include "platform/files.h"
 #include "scenario.h"

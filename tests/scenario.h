@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bmpwriter.h"
-#include "catalogue/catalogue.h"
+#include "files/catalogue.h"
 #include "harness.h"
 #include "ui/text.h"
 

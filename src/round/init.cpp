@@ -4,7 +4,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
-#include "catalogue/catalogue.h"
+#include "files/catalogue.h"
 #include "program/program.h"
 #include "round/procedures.h"
 #include "ui/mouse.h"

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "catalogue/options.h"
 #include "help/help.h"
+#include "options/options.h"
 #include "program/program.h"
 #include "round/hiscore.h"
 #include "round/round.h"

@@ -1,6 +1,6 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
-#include "catalogue/catalogue.h"
+#include "files/catalogue.h"
 #include "program/program.h"
 #include "shell/screens.h"
 #include "ui/prompt.h"

@@ -1,4 +1,4 @@
-#include "catalogue/catalogue.h"
+#include "files/catalogue.h"
 
 #include <algorithm>
 #include <cmath>

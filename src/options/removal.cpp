@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/screens.h"
+#include "files/catalogue.h"
+#include "options/screens.h"
 #include "platform/keyboard.h"
 #include "program/program.h"
 #include "ui/effects.h"

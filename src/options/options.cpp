@@ -1,11 +1,11 @@
-#include "catalogue/options.h"
+#include "options/options.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/screens.h"
+#include "files/catalogue.h"
+#include "options/screens.h"
 #include "platform/numbers.h"
 #include "program/program.h"
 #include "ui/text.h"

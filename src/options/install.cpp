@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/screens.h"
+#include "files/catalogue.h"
+#include "options/screens.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "program/program.h"

@@ -15,6 +15,7 @@
 #include "bitmap/bitmap.h"
 #include "bmpwriter.h"
 #include "convert_fixture.h"
+#include "digest.h"
 #include "harness.h"
 #include "unprivileged.h"
 
@@ -361,6 +362,40 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
         EXPECT_FALSE(convert::decode(bytes, out, error)) << what;
         EXPECT_NE(error.find(word), std::string::npos) << what << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << what;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole conversions, pinned: the steps may be rearranged, but the bitmap that a picture
+// gives stays the same to the byte. A digest changes only when the output is meant to.
+
+TEST(ConvertOutput, EveryModeGivesTheSameBitmapAsBefore) {
+    Decoded photo;
+    std::string error;
+    ASSERT_TRUE(convert::decode(photoPng(), photo, error)) << error;
+    const Decoded figure = cutOutFigure(160, 240);  // shrunk to fit
+    const Decoded small = cutOutFigure(30, 44);     // enlarged to fit
+    const Decoded narrow = photoLandscape(320, 150);
+    struct Case {
+        const char* what;
+        const Decoded& in;
+        Mode mode;
+        bool dither;
+        uint64_t digest;
+    };
+    for (const Case& c : {
+             Case{"figure", figure, Mode::Figure, true, 0x2a334391d1df3f10u},
+             Case{"figure, no dither", figure, Mode::Figure, false, 0x6e50ba89d6eb4d19u},
+             Case{"small figure", small, Mode::Figure, true, 0x7fa69485178cf16eu},
+             Case{"landscape", photo, Mode::Landscape, true, 0xfc85416d6f63a33u},
+             Case{"landscape, no dither", photo, Mode::Landscape, false, 0xe7a4135a608207ebu},
+             Case{"enlarged landscape", narrow, Mode::Landscape, true, 0x48ad312bf937488bu},
+             Case{"destroyed", photo, Mode::Destroyed, true, 0x82884c17e9d1f7abu},
+             Case{"destroyed, no dither", photo, Mode::Destroyed, false, 0x1dff30e1b3770d65u},
+             Case{"destroyed figure", figure, Mode::Destroyed, true, 0xff0f630387d0b7e4u},
+         }) {
+        const uint64_t digest = test::fnv1a64(convert::convertToBitmap(c.in, c.mode, c.dither));
+        EXPECT_EQ(digest, c.digest) << c.what << " now digests to 0x" << std::hex << digest;
     }
 }
 

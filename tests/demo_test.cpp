@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "digest.h"
 #include "files/catalogue.h"
 #include "harness.h"
 #include "shell/screens.h"
@@ -166,6 +167,38 @@ TEST(DemoPictures, LandscapesHaveTwoVersionsAndFivePlacesInsideThePlayfield) {
             places.insert({t.x, t.y});
         }
         EXPECT_EQ(places.size(), 5u) << "two target positions coincide";
+    }
+}
+
+// Every picture's file, pinned: the drawing code may be rearranged, but what it draws stays
+// the same to the byte. A digest changes only when a picture is meant to change.
+TEST(DemoPictures, EveryPictureIsTheSameToTheByte) {
+    struct Case {
+        std::string what;
+        uint64_t digest;
+    };
+    const std::vector<Case> expected = {
+        {"SOLDAT", 0x576fbadb4e2dd525u},       {"ROBOTER", 0xef2bad12c5cf8fc3u},
+        {"GESPENST", 0xa1fc7575311736afu},     {"COWBOY", 0xd83bbc1cf46080d0u},
+        {"MONSTER", 0x201f581ffa05740u},       {"CLOWN", 0x1c288fd1999ee296u},
+        {"PIRAT", 0x33832f6f6a6a9961u},        {"DORF before", 0x6cc7894b70838a28u},
+        {"DORF after", 0x13c9d83fca378fb3u},   {"HAFEN before", 0x973b90b9777691c5u},
+        {"HAFEN after", 0xea25fac1e29c3316u},  {"BURG before", 0x66d2624b645f59fu},
+        {"BURG after", 0x2c394ca847f8969du},   {"WUESTE before", 0x961c95fd6fd8ca39u},
+        {"WUESTE after", 0x4174e7e3726d6ecdu},
+    };
+    std::vector<Case> drawn;
+    for (const Figure& f : allFigures())
+        drawn.push_back({f.name, test::fnv1a64(demo::bmpFile(f.picture))});
+    for (const Landscape& l : allLandscapes()) {
+        drawn.push_back({l.name + " before", test::fnv1a64(demo::bmpFile(l.before))});
+        drawn.push_back({l.name + " after", test::fnv1a64(demo::bmpFile(l.after))});
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].what, expected[i].what);
+        EXPECT_EQ(drawn[i].digest, expected[i].digest)
+            << drawn[i].what << " now digests to 0x" << std::hex << drawn[i].digest;
     }
 }
 

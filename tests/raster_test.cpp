@@ -99,6 +99,42 @@ TEST_F(RasterTest, CommandStringsDrawFramesWithBothEndsAndColourChanges) {
     }
 }
 
+TEST_F(RasterTest, ABadStepOfACommandStringIsReportedOnceAndRetryGoesOnBehindIt) {
+    struct Case {
+        const char* commands;
+        int faults;
+        std::vector<Probe> probes;
+    } cases[] = {
+        // Nothing drawn before the bad step is undone, and the pen stays where it was.
+        {"BM10,10 C4 R5 X R3", 1, {{10, 10, 4}, {15, 10, 4}, {18, 10, 4}, {19, 10, 0}}},
+        {"BM10,10 C4 R5 C R3", 1, {{15, 10, 4}, {18, 10, 4}, {19, 10, 0}}},
+        {"BM10,10 C4 R5 C-3 R3", 1, {{18, 10, 4}, {19, 10, 0}}},
+        {"BM10,10 C4 M12 D2", 1, {{10, 10, 4}, {10, 12, 4}, {10, 13, 0}, {12, 10, 0}}},
+        // A blind move stays blind across the bad step.
+        {"C9 BQ M20,20 R2", 1, {{0, 0, 0}, {10, 10, 0}, {19, 19, 0}, {22, 20, 9}}},
+        {"BM5,5 C2 ?? R1", 2, {{5, 5, 2}, {6, 5, 2}}},
+    };
+    // Retry: the handler returns. Each bad step is one report, and the string never hangs.
+    Trap retrying;
+    Raster s{retrying};
+    int reports = 0;
+    retrying.install([&](const std::string&) { ++reports; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        s.setMode();
+        reports = 0;
+        s.draw(c.commands);
+        EXPECT_EQ(reports, c.faults);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(s.pixel(0, p.x, p.y), p.attribute) << "at (" << p.x << ", " << p.y << ")";
+    }
+    // The end step: the handler throws, and the string stops at the bad step.
+    EXPECT_THROW(r.draw("BM10,10 C4 R5 X R3"), Trapped);
+    EXPECT_EQ(faults, 1);
+    EXPECT_EQ(at(15, 10), 4);
+    EXPECT_EQ(at(16, 10), 0);
+}
+
 TEST_F(RasterTest, PenFollowsEveryOperationAndColoursAboveFifteenAreFifteen) {
     r.draw("BM247,209 C15 U70 R144 C7 D70 L143");
     EXPECT_EQ(r.pen().x, 248);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/drawstring.h"
+
 namespace brazzel {
 
 namespace {
@@ -73,21 +75,25 @@ bool Raster::inClip(int x, int y) const {
     return x >= clip_.x1 && x <= clip_.x2 && y >= clip_.y1 && y <= clip_.y2;
 }
 
+Raster::Point Raster::origin() const {
+    if (!viewportRelative_) return {0, 0};
+    return {clip_.x1, clip_.y1};
+}
+
 void Raster::setPixel(int x, int y, int attribute) {
-    if (viewportRelative_) {
-        x += clip_.x1;
-        y += clip_.y1;
-    }
+    const Point o = origin();
+    x += o.x;
+    y += o.y;
     if (inClip(x, y)) pages_[drawing_][y * kPageWidth + x] = static_cast<uint8_t>(attribute);
 }
 
 void Raster::fillBox(int x1, int y1, int x2, int y2, int attribute) {
     int c = colourOf(attribute);
-    int ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
-    int left = std::max(std::min(x1, x2) + ox, clip_.x1);
-    int right = std::min(std::max(x1, x2) + ox, clip_.x2);
-    int top = std::max(std::min(y1, y2) + oy, clip_.y1);
-    int bottom = std::min(std::max(y1, y2) + oy, clip_.y2);
+    const Point o = origin();
+    int left = std::max(std::min(x1, x2) + o.x, clip_.x1);
+    int right = std::min(std::max(x1, x2) + o.x, clip_.x2);
+    int top = std::max(std::min(y1, y2) + o.y, clip_.y1);
+    int bottom = std::min(std::max(y1, y2) + o.y, clip_.y2);
     auto& page = pages_[drawing_];
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) page[y * kPageWidth + x] = static_cast<uint8_t>(c);
@@ -136,10 +142,10 @@ void Raster::plot(int x, int y, int attribute) {
 void Raster::plotRow(int x, int y, std::span<const uint8_t> attributes) {
     if (attributes.empty()) return;
     const int64_t n = static_cast<int64_t>(attributes.size());
-    const int64_t ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
-    const int64_t row = y + oy;
+    const Point o = origin();
+    const int64_t row = int64_t{y} + o.y;
     if (row >= clip_.y1 && row <= clip_.y2) {
-        const int64_t left = x + ox;
+        const int64_t left = int64_t{x} + o.x;
         const int64_t first = std::max<int64_t>(left, clip_.x1);
         const int64_t last = std::min<int64_t>(left + n - 1, clip_.x2);
         uint8_t* out = pages_[drawing_].data() + row * kPageWidth;
@@ -150,10 +156,9 @@ void Raster::plotRow(int x, int y, std::span<const uint8_t> attributes) {
 }
 
 int Raster::readPixel(int x, int y) const {
-    if (viewportRelative_) {
-        x += clip_.x1;
-        y += clip_.y1;
-    }
+    const Point o = origin();
+    x += o.x;
+    y += o.y;
     if (!inClip(x, y)) return -1;
     return pages_[drawing_][y * kPageWidth + x];
 }
@@ -202,76 +207,43 @@ void Raster::circle(float fcx, float fcy, float radius, int attribute) {
 }
 
 void Raster::draw(std::string_view commands) {
-    size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < commands.size() &&
-               (commands[i] == ' ' || commands[i] == '\t' || commands[i] == ';'))
-            ++i;
-    };
-    auto number = [&](std::optional<long>& out) {
-        skipBlanks();
-        bool negative = false;
-        if (i < commands.size() && (commands[i] == '-' || commands[i] == '+'))
-            negative = commands[i++] == '-';
-        skipBlanks();
-        long v = 0;
-        bool any = false;
-        while (i < commands.size() && (commands[i] >= '0' && commands[i] <= '9')) {
-            v = std::min(v * 10 + (commands[i++] - '0'), 1000000L);
-            any = true;
-            while (i < commands.size() && (commands[i] == ' ' || commands[i] == '\t')) {
-                size_t j = i;
-                while (j < commands.size() && (commands[j] == ' ' || commands[j] == '\t')) ++j;
-                if (j < commands.size() && commands[j] >= '0' && commands[j] <= '9')
-                    i = j;  // blanks inside a number are ignored too
-                else
-                    break;
-            }
-        }
-        out = any ? std::optional<long>(negative ? -v : v) : std::nullopt;
-    };
+    // A step that cannot be carried out is reported once; on retry the string goes on behind
+    // it, since running the same step again could only fail again.
+    using Op = DrawStep::Op;
     bool blind = false;
-    for (;;) {
-        skipBlanks();
-        if (i >= commands.size()) break;
-        char command = static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i++])));
-        std::optional<long> n;
+    for (const DrawStep& step : parseDrawString(commands)) {
         int x = pen_.x, y = pen_.y;
-        switch (command) {
-            case 'B':
+        const int a = static_cast<int>(step.a), b = static_cast<int>(step.b);
+        switch (step.op) {
+            case Op::Blind:
                 blind = true;
                 continue;
-            case 'C':
-                number(n);
-                while (!n) trap_.raise("Illegal function call: draw string");
-                pen_.colour = colourOf(static_cast<int>(*n));
+            case Op::Colour:
+                if (a < 0) {
+                    trap_.raise("Illegal function call: negative colour");
+                    continue;
+                }
+                pen_.colour = colourOf(a);
                 continue;
-            case 'M': {
-                std::optional<long> mx, my;
-                number(mx);
-                skipBlanks();
-                if (i < commands.size() && commands[i] == ',') ++i;
-                number(my);
-                while (!mx || !my) trap_.raise("Illegal function call: draw string");
-                x = static_cast<int>(*mx);
-                y = static_cast<int>(*my);
-                break;
-            }
-            case 'U':
-            case 'D':
-            case 'L':
-            case 'R': {
-                number(n);
-                long d = n.value_or(1);
-                if (command == 'U') y -= static_cast<int>(d);
-                if (command == 'D') y += static_cast<int>(d);
-                if (command == 'L') x -= static_cast<int>(d);
-                if (command == 'R') x += static_cast<int>(d);
-                break;
-            }
-            default:
+            case Op::Invalid:
                 trap_.raise("Illegal function call: draw string");
                 continue;
+            case Op::Move:
+                x = a;
+                y = b;
+                break;
+            case Op::Up:
+                y -= a;
+                break;
+            case Op::Down:
+                y += a;
+                break;
+            case Op::Left:
+                x -= a;
+                break;
+            case Op::Right:
+                x += a;
+                break;
         }
         if (!blind) line(pen_.x, pen_.y, x, y, pen_.colour);
         pen_.x = x;
@@ -283,9 +255,13 @@ void Raster::draw(std::string_view commands) {
 void Raster::capture(int x1, int y1, int x2, int y2, std::span<int16_t> store) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    int ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
+    const Point o = origin();
+    x1 += o.x;
+    y1 += o.y;
+    x2 += o.x;
+    y2 += o.y;
     int w = x2 - x1 + 1, h = y2 - y1 + 1;
-    while (!inClip(x1 + ox, y1 + oy) || !inClip(x2 + ox, y2 + oy))
+    while (!inClip(x1, y1) || !inClip(x2, y2))
         trap_.raise("Illegal function call: capture outside the screen");
     while (static_cast<int>(store.size()) < captureWords(w, h))
         trap_.raise("Illegal function call: capture store too small");
@@ -300,7 +276,7 @@ void Raster::capture(int x1, int y1, int x2, int y2, std::span<int16_t> store) {
     const auto& page = pages_[drawing_];
     int index = 4;
     for (int r = 0; r < h; ++r) {
-        const uint8_t* row = &page[(y1 + oy + r) * kPageWidth + x1 + ox];
+        const uint8_t* row = &page[(y1 + r) * kPageWidth + x1];
         for (int plane = 0; plane < 4; ++plane) {
             for (int b = 0; b < bytesPerPlane; ++b) {
                 uint8_t bits = 0;
@@ -316,16 +292,18 @@ void Raster::capture(int x1, int y1, int x2, int y2, std::span<int16_t> store) {
 
 void Raster::put(int x, int y, std::span<const int16_t> store, PutMode mode) {
     int w = store.size() >= 2 ? store[0] : 0, h = store.size() >= 2 ? store[1] : 0;
-    int ox = viewportRelative_ ? clip_.x1 : 0, oy = viewportRelative_ ? clip_.y1 : 0;
+    const Point o = origin();
+    x += o.x;
+    y += o.y;
     while (w <= 0 || h <= 0 || static_cast<int>(store.size()) < captureWords(w, h) ||
-           !inClip(x + ox, y + oy) || !inClip(x + ox + w - 1, y + oy + h - 1))
+           !inClip(x, y) || !inClip(x + w - 1, y + h - 1))
         trap_.raise("Illegal function call: image outside the screen");
     const int bytesPerPlane = (w + 7) / 8;
     const auto* bytes = reinterpret_cast<const uint8_t*>(store.data());
     auto& page = pages_[drawing_];
     int index = 4;
     for (int r = 0; r < h; ++r) {
-        uint8_t* row = &page[(y + oy + r) * kPageWidth + x + ox];
+        uint8_t* row = &page[(y + r) * kPageWidth + x];
         std::array<uint8_t, kPageWidth> value{};
         for (int plane = 0; plane < 4; ++plane) {
             for (int b = 0; b < bytesPerPlane; ++b) {

@@ -104,6 +104,12 @@ class Raster {
     struct Clip {
         int x1 = 0, y1 = 0, x2 = kPageWidth - 1, y2 = kPageHeight - 1;
     };
+    struct Point {
+        int x = 0, y = 0;
+    };
+    // Where (0, 0) of the drawing operations lies on the page: the viewport's top-left corner
+    // once a viewport is set.
+    Point origin() const;
     int colourOf(int attribute);
     void setPixel(int x, int y, int attribute);  // viewport coordinates, clipped
     void line(int x1, int y1, int x2, int y2, int attribute);

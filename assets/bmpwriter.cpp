@@ -3,22 +3,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/bytes.h"
+
 namespace brazzel {
 namespace {
 
 constexpr int kFileHeaderBytes = 14;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
-
-void put16(std::string& out, size_t at, int32_t value) {
-    out[at] = static_cast<char>(value & 0xFF);
-    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put32(std::string& out, size_t at, int32_t value) {
-    put16(out, at, value & 0xFFFF);
-    put16(out, at + 2, (value >> 16) & 0xFFFF);
-}
 
 }  // namespace
 
@@ -42,18 +34,18 @@ std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels) {
 
     std::string out(dataStart + dataBytes, '\0');
     for (size_t i = 0; i < 2 && i < fields.signature.size(); ++i) out[i] = fields.signature[i];
-    put32(out, 2, static_cast<int32_t>(out.size()));
-    put32(out, 10, fields.offset);
-    put32(out, 14, fields.headerSize);
-    put32(out, 18, fields.width);
-    put32(out, 22, fields.height);
-    put16(out, 26, fields.planes);
-    put16(out, 28, fields.bpp);
-    put32(out, 30, fields.compression);
-    put32(out, 34, static_cast<int32_t>(dataBytes));
-    put32(out, 38, 2835);  // 72 dpi, so that paint programs open it at a sensible size
-    put32(out, 42, 2835);
-    put32(out, 46, 16);  // colours used
+    writeLE(out, 2, static_cast<uint32_t>(out.size()), 4);
+    writeLE(out, 10, fields.offset, 4);
+    writeLE(out, 14, fields.headerSize, 4);
+    writeLE(out, 18, fields.width, 4);
+    writeLE(out, 22, fields.height, 4);
+    writeLE(out, 26, fields.planes, 2);
+    writeLE(out, 28, fields.bpp, 2);
+    writeLE(out, 30, fields.compression, 4);
+    writeLE(out, 34, static_cast<uint32_t>(dataBytes), 4);
+    writeLE(out, 38, 2835, 4);  // 72 dpi, so that paint programs open it at a sensible size
+    writeLE(out, 42, 2835, 4);
+    writeLE(out, 46, 16, 4);  // colours used
 
     for (size_t a = 0; a < kAttributeRgb.size(); ++a) {
         const size_t at = kHeaderBytes + 4 * a;

@@ -1,6 +1,8 @@
 // Writer for the one bitmap flavour the game reads: 16 colours, 4 bits per pixel, no compression.
 // The asset generator uses it for the delivered pictures, and tests use it to make fixtures,
-// including deliberately broken ones through BmpFields.
+// including deliberately broken ones through BmpFields. The colour table holds the game's
+// colours (kAttributeRgb), so that paint programs show a picture as the game will; the game
+// itself never reads it.
 #pragma once
 
 #include <array>
@@ -8,29 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace brazzel {
+#include "program/palette.h"
 
-// The colours that the game's attributes stand for once its palette is set. They go into the
-// colour table so that paint programs show a picture as the game will; the game itself never
-// reads the table.
-inline constexpr std::array<std::array<uint8_t, 3>, 16> kAttributeRgb{{
-    {0, 0, 0},        // 0 black
-    {170, 0, 0},      // 1 dark red
-    {0, 170, 0},      // 2 dark green
-    {170, 170, 0},    // 3 dark yellow
-    {0, 0, 170},      // 4 dark blue
-    {170, 0, 170},    // 5 dark magenta
-    {0, 170, 170},    // 6 dark cyan
-    {85, 85, 85},     // 7 dark grey
-    {170, 170, 170},  // 8 light grey
-    {255, 0, 0},      // 9 red
-    {85, 255, 85},    // 10 light green
-    {255, 255, 0},    // 11 yellow
-    {0, 0, 255},      // 12 blue
-    {255, 85, 255},   // 13 light magenta
-    {0, 170, 255},    // 14 sky blue
-    {255, 255, 255},  // 15 white
-}};
+namespace brazzel {
 
 // Header fields as they are written. The defaults make a correct file; tests change single
 // fields to get files that the loader must refuse.

@@ -96,7 +96,7 @@ Picture markHoles(Picture f) {
         visit(x - 1, y), visit(x + 1, y), visit(x, y - 1), visit(x, y + 1);
     }
     for (size_t i = 0; i < f.pixels.size(); ++i)
-        if (f.pixels[i] == 0 && !outside[i]) f.pixels[i] = paint::LightMagenta;
+        if (f.pixels[i] == 0 && !outside[i]) f.pixels[i] = LightMagenta;
     return f;
 }
 
@@ -109,9 +109,9 @@ void preview(const fs::path& dir) {
     // Each figure on grey and on green, and once more with its holes in light magenta:
     // black that the outside does not reach would let the landscape through.
     Image sheet(cell * static_cast<int>(figs.size()) + 20, 3 * rowHeight + 20);
-    fillImage(sheet, paint::LightGrey);
+    fillImage(sheet, LightGrey);
     for (int y = rowHeight + 10; y < 2 * rowHeight + 10; ++y)
-        for (int x = 0; x < sheet.width; ++x) sheet.set(x, y, paint::DarkGreen);
+        for (int x = 0; x < sheet.width; ++x) sheet.set(x, y, DarkGreen);
     for (size_t i = 0; i < figs.size(); ++i) {
         for (int row = 0; row < 2; ++row)
             blit(sheet, figs[i].picture, 20 + cell * static_cast<int>(i), 20 + row * rowHeight,

@@ -1,6 +1,6 @@
-// A small drawing kit for the demo pictures: a canvas of palette attributes, shapes as masks,
-// and paints that mix two attributes with an ordered dither so that sixteen colours give
-// gradients, skies and textures.
+// A small drawing kit for the demo pictures: a canvas of palette attributes (named in
+// program/palette.h), shapes as masks, and paints that mix two attributes with an ordered
+// dither so that sixteen colours give gradients, skies and textures.
 #pragma once
 
 #include <cstdint>
@@ -8,30 +8,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "program/palette.h"
+
 namespace brazzel::paint {
 
 // The monitors of the game showed 640 x 350 pixels at 4:3, so a pixel is this much taller
 // than wide. A shape meant to look round is drawn this much wider than tall.
 inline constexpr double kPixelAspect = 480.0 / 350.0;
-
-enum Attribute : uint8_t {
-    Black = 0,
-    DarkRed = 1,
-    DarkGreen = 2,
-    DarkYellow = 3,
-    DarkBlue = 4,
-    DarkMagenta = 5,
-    DarkCyan = 6,
-    DarkGrey = 7,
-    LightGrey = 8,
-    Red = 9,
-    LightGreen = 10,
-    Yellow = 11,
-    Blue = 12,
-    LightMagenta = 13,
-    SkyBlue = 14,
-    White = 15,
-};
 
 // A paint gives the attribute of a pixel; kKeep leaves the pixel as it is.
 inline constexpr uint8_t kKeep = 0xFF;

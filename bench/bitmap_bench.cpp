@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bitmap/bitmap.h"
+#include "platform/bytes.h"
 #include "platform/headless/headless.h"
 #include "program/program.h"
 #include "ui/text.h"
@@ -19,16 +20,13 @@ namespace {
 std::string largestBitmap() {
     const int width = 630, height = 290, rowBytes = 316, offset = 118;
     std::string b(offset + rowBytes * height, '\0');
-    auto put = [&](int at, int32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> 8 * i) & 0xFF);
-    };
     b[0] = 'B', b[1] = 'M';
-    put(10, offset, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 4, 2);
+    writeLE(b, 10, offset, 4);
+    writeLE(b, 14, 40, 4);
+    writeLE(b, 18, width, 4);
+    writeLE(b, 22, height, 4);
+    writeLE(b, 26, 1, 2);
+    writeLE(b, 28, 4, 2);
     for (size_t i = offset; i < b.size(); ++i) b[i] = static_cast<char>(i * 37);
     return b;
 }

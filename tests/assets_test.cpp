@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "bmpwriter.h"
+#include "platform/bytes.h"
 
 namespace brazzel {
 namespace {
 
 uint8_t byteAt(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]);
-}
-
-// Little-endian fields, as the file stores them.
-uint32_t u32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | byteAt(b, at + i);
-    return v;
-}
-int32_t s32(const std::string& b, size_t at) {
-    return static_cast<int32_t>(u32(b, at));
-}
-int16_t s16(const std::string& b, size_t at) {
-    return static_cast<int16_t>(byteAt(b, at) | byteAt(b, at + 1) << 8);
 }
 
 // --- the writer ---
@@ -40,14 +28,14 @@ TEST(BmpWriter, SmallPictureHasTheHeaderAndLayoutTheLoaderReads) {
 
     ASSERT_EQ(b.size(), 118u + 2 * 4);
     EXPECT_EQ(b.substr(0, 2), "BM");
-    EXPECT_EQ(u32(b, 2), b.size());
-    EXPECT_EQ(s32(b, 10), 118);
-    EXPECT_EQ(s32(b, 14), 40);
-    EXPECT_EQ(s32(b, 18), 5);
-    EXPECT_EQ(s32(b, 22), 2);
-    EXPECT_EQ(s16(b, 26), 1);
-    EXPECT_EQ(s16(b, 28), 4);
-    EXPECT_EQ(s32(b, 30), 0);
+    EXPECT_EQ(readLE(b, 2, 4), b.size());
+    EXPECT_EQ(readInt32LE(b, 10), 118);
+    EXPECT_EQ(readInt32LE(b, 14), 40);
+    EXPECT_EQ(readInt32LE(b, 18), 5);
+    EXPECT_EQ(readInt32LE(b, 22), 2);
+    EXPECT_EQ(readInt16LE(b, 26), 1);
+    EXPECT_EQ(readInt16LE(b, 28), 4);
+    EXPECT_EQ(readInt32LE(b, 30), 0);
 
     // Colour table entries are blue, green, red, 0: attribute 14 is sky blue (0, 170, 255).
     EXPECT_EQ(byteAt(b, 54 + 4 * 14), 255);
@@ -85,13 +73,13 @@ TEST(BmpWriter, FieldOverridesLandInTheirHeaderFields) {
     const std::string b = bmp16(f, {15, 15, 15});
 
     EXPECT_EQ(b.substr(0, 2), "BA");
-    EXPECT_EQ(s32(b, 10), 130);
-    EXPECT_EQ(s32(b, 14), 12);
-    EXPECT_EQ(s32(b, 18), 3);
-    EXPECT_EQ(s32(b, 22), -2);
-    EXPECT_EQ(s16(b, 26), 2);
-    EXPECT_EQ(s16(b, 28), 8);
-    EXPECT_EQ(s32(b, 30), 2);
+    EXPECT_EQ(readInt32LE(b, 10), 130);
+    EXPECT_EQ(readInt32LE(b, 14), 12);
+    EXPECT_EQ(readInt32LE(b, 18), 3);
+    EXPECT_EQ(readInt32LE(b, 22), -2);
+    EXPECT_EQ(readInt16LE(b, 26), 2);
+    EXPECT_EQ(readInt16LE(b, 28), 8);
+    EXPECT_EQ(readInt32LE(b, 30), 2);
     ASSERT_EQ(b.size(), 130u + 2 * 4);
     EXPECT_EQ(byteAt(b, 54 + 4 * 15), 255) << "colour table stays in place";
     EXPECT_EQ(byteAt(b, 118), 0) << "gap before the data is zero";
@@ -107,8 +95,8 @@ TEST(BmpWriter, DataNeverOverwritesTheHeader) {
     f.height = 1;
     f.offset = 10;
     const std::string b = bmp16(f, {1, 2});
-    EXPECT_EQ(s32(b, 10), 10);
-    EXPECT_EQ(s32(b, 14), 40);
+    EXPECT_EQ(readInt32LE(b, 10), 10);
+    EXPECT_EQ(readInt32LE(b, 14), 40);
     ASSERT_EQ(b.size(), 54u + 4);
     EXPECT_EQ(byteAt(b, 54), 0x12);
 }
@@ -130,16 +118,16 @@ struct Picture {
 // Reads a staged bitmap as the game will: only the accepted subset counts as readable.
 std::optional<Picture> stagedPicture(const std::string& name) {
     const std::string b = stagedBytes(name);
-    if (b.size() < 54 || b.substr(0, 2) != "BM" || s32(b, 14) != 40 || s16(b, 26) != 1 ||
-        s16(b, 28) != 4 || s32(b, 30) != 0) {
+    if (b.size() < 54 || b.substr(0, 2) != "BM" || readInt32LE(b, 14) != 40 ||
+        readInt16LE(b, 26) != 1 || readInt16LE(b, 28) != 4 || readInt32LE(b, 30) != 0) {
         return std::nullopt;
     }
     Picture p;
-    p.width = s32(b, 18);
-    p.height = s32(b, 22);
+    p.width = readInt32LE(b, 18);
+    p.height = readInt32LE(b, 22);
     if (p.width < 1 || p.height < 1 || p.width > 630 || p.height > 290) return std::nullopt;
     const size_t rowBytes = static_cast<size_t>(p.width + 7) / 8 * 4;
-    const size_t offset = static_cast<size_t>(s32(b, 10));
+    const size_t offset = static_cast<size_t>(readInt32LE(b, 10));
     if (b.size() < offset + rowBytes * p.height) return std::nullopt;
     p.pixels.resize(static_cast<size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y) {

@@ -10,17 +10,13 @@
 #include "bmpwriter.h"
 #include "glyph_fixture.h"
 #include "harness.h"
+#include "platform/bytes.h"
 
 namespace brazzel {
 namespace {
 
 constexpr int kOld = 13;  // what page 1 holds before the load
 constexpr int kLeft = 5, kTop = 56;
-
-void put32(std::string& bytes, size_t at, int32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((uint32_t(value) >> 8 * i) & 0xFF);
-}
 
 // A picture whose pixels differ from their neighbours, attribute 0 included.
 std::vector<uint8_t> pattern(int width, int height) {
@@ -87,8 +83,8 @@ std::vector<Refused> refusedFiles() {
     };
     auto sized = [](int32_t width, int32_t height) {
         std::string b = bmp16(4, 2, {});
-        put32(b, 18, width);
-        put32(b, 22, height);
+        writeLE(b, 18, width, 4);
+        writeLE(b, 22, height, 4);
         return b;
     };
     const char* tooWide = "DIESE GRAFIK IST ZU BREIT !";
@@ -207,8 +203,8 @@ TEST_F(Loader, EmptyOrNegativeSizesDrawNothing) {
     for (auto [width, height] : sizes) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         std::string b = bmp16(4, 3, pattern(4, 3));
-        put32(b, 18, width);
-        put32(b, 22, height);
+        writeLE(b, 18, width, 4);
+        writeLE(b, 22, height, 4);
         h.dir.write("leer.bmp", b);
         EXPECT_FALSE(load("leer.bmp"));
         EXPECT_TRUE(pageUntouched());
@@ -232,7 +228,7 @@ TEST_F(Loader, MissingBytesDrawAsAttribute0) {
     far.width = 3;
     far.height = 2;
     std::string b = bmp16(far, pattern(3, 2));
-    put32(b, 10, 100000);
+    writeLE(b, 10, 100000, 4);
     h.dir.write("weit.bmp", b);
     EXPECT_FALSE(load("weit.bmp"));
     EXPECT_TRUE(pictureIs(3, 2, std::vector<uint8_t>(6, 0)));
@@ -245,7 +241,7 @@ TEST_F(Loader, AnOffsetOutsideTheFileDrawsZeros) {
          {-1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
         SCOPED_TRACE(offset);
         std::string b = bmp16(3, 2, pattern(3, 2));
-        put32(b, 10, offset);
+        writeLE(b, 10, offset, 4);
         h.dir.write("minus.bmp", b);
         h.p->screen.fillBox(5, 56, 7, 57, 9);
         EXPECT_FALSE(load("minus.bmp"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/bytes.h"
 
 namespace brazzel {
 namespace {
@@ -17,10 +18,7 @@ std::string psf1(const std::vector<char16_t>& chars) {
     std::string out{'\x36', '\x04', '\x02', '\x0e'};
     out.append(256 * 14, '\0');
     for (size_t g = 0; g < 256; ++g) {
-        if (g < chars.size()) {
-            out += static_cast<char>(chars[g] & 0xFF);
-            out += static_cast<char>(chars[g] >> 8);
-        }
+        if (g < chars.size()) appendLE(out, chars[g], 2);
         out += "\xff\xff";
     }
     return out;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace brazzel {
 namespace {
 
@@ -188,33 +190,23 @@ TEST(SquareSynth, RenderingInBlocksGivesTheSameSoundAsInOneGo) {
     EXPECT_EQ(whole, blocks);
 }
 
-uint32_t le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + i]);
-    return v;
-}
-uint16_t le16(const std::string& s, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1])
-                                                                   << 8);
-}
-
 TEST(WavFile, IsMono16BitPcmAt44100HzLittleEndian) {
     const std::vector<int16_t> samples = {1, -2, 0x1234};
     const std::string wav = wavFile(samples);
     ASSERT_EQ(wav.size(), 44u + 6u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(readLE(wav, 4, 4), wav.size() - 8);
     EXPECT_EQ(wav.substr(8, 4), "WAVE");
     EXPECT_EQ(wav.substr(12, 4), "fmt ");
-    EXPECT_EQ(le32(wav, 16), 16u);
-    EXPECT_EQ(le16(wav, 20), 1);       // PCM
-    EXPECT_EQ(le16(wav, 22), 1);       // mono
-    EXPECT_EQ(le32(wav, 24), 44100u);  // samples per second
-    EXPECT_EQ(le32(wav, 28), 88200u);  // bytes per second
-    EXPECT_EQ(le16(wav, 32), 2);       // bytes per sample frame
-    EXPECT_EQ(le16(wav, 34), 16);      // bits per sample
+    EXPECT_EQ(readLE(wav, 16, 4), 16u);
+    EXPECT_EQ(readLE(wav, 20, 2), 1u);      // PCM
+    EXPECT_EQ(readLE(wav, 22, 2), 1u);      // mono
+    EXPECT_EQ(readLE(wav, 24, 4), 44100u);  // samples per second
+    EXPECT_EQ(readLE(wav, 28, 4), 88200u);  // bytes per second
+    EXPECT_EQ(readLE(wav, 32, 2), 2u);      // bytes per sample frame
+    EXPECT_EQ(readLE(wav, 34, 2), 16u);     // bits per sample
     EXPECT_EQ(wav.substr(36, 4), "data");
-    EXPECT_EQ(le32(wav, 40), 6u);
+    EXPECT_EQ(readLE(wav, 40, 4), 6u);
     EXPECT_EQ(wav.substr(44), std::string("\x01\x00\xFE\xFF\x34\x12", 6));
 }
 

@@ -4,6 +4,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
+#include "platform/bytes.h"
 #include "program/pictures.h"
 #include "program/program.h"
 
@@ -41,16 +42,6 @@ enum LoadCode : WarningCode {
     kTooHigh = 8,
 };
 
-int32_t int32At(const std::string& b, int at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-    return static_cast<int32_t>(v);
-}
-
-int16_t int16At(const std::string& b, int at) {
-    return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
-
 struct Header {
     std::string signature;
     int32_t offset, headerSize, width, height;
@@ -59,8 +50,8 @@ struct Header {
 };
 
 Header parseHeader(const std::string& b) {
-    return {b.substr(0, 2), int32At(b, 10), int32At(b, 14), int32At(b, 18),
-            int32At(b, 22), int16At(b, 26), int16At(b, 28), int32At(b, 30)};
+    return {b.substr(0, 2),     readInt32LE(b, 10), readInt32LE(b, 14), readInt32LE(b, 18),
+            readInt32LE(b, 22), readInt16LE(b, 26), readInt16LE(b, 28), readInt32LE(b, 30)};
 }
 
 // The first failing check decides; 0 when the file can be drawn.

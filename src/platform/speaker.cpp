@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/bytes.h"
+
 namespace brazzel {
 
 namespace {
@@ -163,14 +165,8 @@ std::string wavFile(std::span<const int16_t> samples) {
     std::string file;
     file.reserve(44 + dataBytes);
     auto text = [&file](const char* four) { file.append(four, 4); };
-    auto u16 = [&file](uint32_t v) {
-        file.push_back(static_cast<char>(v & 0xFF));
-        file.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto u32 = [&u16](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
+    auto u16 = [&file](uint32_t v) { appendLE(file, v, 2); };
+    auto u32 = [&file](uint32_t v) { appendLE(file, v, 4); };
 
     text("RIFF");
     u32(36 + dataBytes);

@@ -1,6 +1,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
 #include "files/catalogue.h"
+#include "program/palette.h"
 #include "program/program.h"
 #include "shell/screens.h"
 #include "ui/prompt.h"
@@ -131,10 +132,7 @@ void readSettings(Program& p) {
 }  // namespace
 
 void setGamePalette(Raster& s) {
-    // Attribute -> colour value, in the order they are set; the other six keep the mode's.
-    static constexpr int kPalette[][2] = {{1, 4}, {3, 6},   {4, 1},  {6, 3},   {7, 56},
-                                          {8, 7}, {14, 11}, {12, 9}, {11, 54}, {9, 36}};
-    for (const auto& [attribute, value] : kPalette) s.setPalette(attribute, value);
+    for (int a = 0; a < 16; ++a) s.setPalette(a, kGamePalette[a]);
 }
 
 void systemCheck(Program& p) {

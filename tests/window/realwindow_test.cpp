@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/bytes.h"
 #include "platform/presentation.h"
 #include "platform/raster.h"
 #include "platform/speaker.h"
@@ -201,9 +202,7 @@ void savePng(const Screenshot& shot, const std::string& name) {
 
 std::vector<int16_t> samplesOf(const std::string& bytes) {
     std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                          static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = readInt16LE(bytes, 2 * i);
     return samples;
 }
 

@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
-#include "platform/trap.h"
-#include "shell/screens.h"
+#include "platform/bytes.h"
+#include "program/palette.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brazzel::kAttributeRgb;
+using brazzel::readLE;
 
 // Crosshair k of the sheet stands in columns 31k + 20 .. 31k + 49 and rows 0 .. 24.
 constexpr int kCrosshair = 3;
@@ -37,23 +38,19 @@ struct Sheet {
     int at(int x, int y) const { return attributes[static_cast<size_t>(y) * width + x]; }
 };
 
-uint32_t le(const std::string& b, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-    return v;
-}
-
 // The 4-bit uncompressed bitmaps that the build writes.
 Sheet readSheet(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string b{std::istreambuf_iterator<char>(in), {}};
-    if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || le(b, 28, 2) != 4 || le(b, 30, 4) != 0)
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || readLE(b, 28, 2) != 4 ||
+        readLE(b, 30, 4) != 0)
         throw std::runtime_error(file.string() + ": not a 16-colour uncompressed bitmap");
     Sheet s;
-    s.width = static_cast<int>(le(b, 18, 4));
-    const auto rawHeight = static_cast<int32_t>(le(b, 22, 4));
+    s.width = static_cast<int>(readLE(b, 18, 4));
+    const auto rawHeight = static_cast<int32_t>(readLE(b, 22, 4));
     s.height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const size_t offset = le(b, 10, 4), stride = (static_cast<size_t>(s.width) * 4 + 31) / 32 * 4;
+    const size_t offset = readLE(b, 10, 4),
+                 stride = (static_cast<size_t>(s.width) * 4 + 31) / 32 * 4;
     if (offset + stride * s.height > b.size())
         throw std::runtime_error(file.string() + ": cut short");
     s.attributes.resize(static_cast<size_t>(s.width) * s.height);
@@ -67,19 +64,8 @@ Sheet readSheet(const fs::path& file) {
     return s;
 }
 
-// The colours of the sixteen attributes as the system check sets them.
-std::vector<uint32_t> gameColours() {
-    brazzel::Trap trap;
-    brazzel::Raster screen(trap);
-    screen.setMode();
-    brazzel::setGamePalette(screen);
-    for (int a = 0; a < 16; ++a) screen.pixelRef(0, a, 0) = static_cast<uint8_t>(a);
-    const std::vector<uint32_t> rgb = screen.render();
-    return {rgb.begin(), rgb.begin() + 16};
-}
-
-// Attributes of the game's palette.
-constexpr uint8_t kDarkRed = 1, kRed = 9, kWhite = 15, kTransparent = 0;
+// The game draws black pixels of a sprite see-through.
+constexpr uint8_t kTransparent = brazzel::Black;
 
 // The rings of the target under the crosshair, the outermost dark red.
 uint8_t target(int size, int x, int y) {
@@ -87,12 +73,11 @@ uint8_t target(int size, int x, int y) {
     const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
     const double d = std::sqrt(dx * dx + dy * dy) / radius;
     if (d > 1.0) return kTransparent;
-    if (d > 0.93) return kDarkRed;
-    return static_cast<int>(d * 5) % 2 ? kWhite : kRed;
+    if (d > 0.93) return brazzel::DarkRed;
+    return static_cast<int>(d * 5) % 2 ? brazzel::White : brazzel::Red;
 }
 
-void writeIcon(const Sheet& sheet, const std::vector<uint32_t>& colours, int size,
-               const fs::path& file) {
+void writeIcon(const Sheet& sheet, int size, const fs::path& file) {
     const int factor = std::max(1, size * 3 / 4 / kCrosshairW);
     const int left = (size - factor * kCrosshairW) / 2, top = (size - factor * kCrosshairH) / 2;
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
@@ -106,9 +91,7 @@ void writeIcon(const Sheet& sheet, const std::vector<uint32_t>& colours, int siz
             }
             if (a == kTransparent) continue;
             uint8_t* px = &rgba[(static_cast<size_t>(y) * size + x) * 4];
-            px[0] = static_cast<uint8_t>(colours[a] >> 16);
-            px[1] = static_cast<uint8_t>(colours[a] >> 8);
-            px[2] = static_cast<uint8_t>(colours[a]);
+            std::copy(kAttributeRgb[a].begin(), kAttributeRgb[a].end(), px);
             px[3] = 255;
         }
     fs::create_directories(file.parent_path());
@@ -127,10 +110,9 @@ int main(int argc, char** argv) {
         const Sheet sheet = readSheet(argv[1]);
         if (sheet.width < kCrosshairX + kCrosshairW || sheet.height < kCrosshairH)
             throw std::runtime_error(std::string(argv[1]) + ": too small for the crosshairs");
-        const std::vector<uint32_t> colours = gameColours();
         for (int size : kSizes) {
             const std::string dim = std::to_string(size) + "x" + std::to_string(size);
-            writeIcon(sheet, colours, size, fs::path(argv[2]) / dim / "apps" / "brazzel.png");
+            writeIcon(sheet, size, fs::path(argv[2]) / dim / "apps" / "brazzel.png");
         }
         return 0;
     } catch (const std::exception& e) {

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace brazzel {
 namespace {
 
@@ -123,10 +125,6 @@ struct Font {
     std::map<char32_t, size_t> glyphOf;  // first glyph whose table entry lists the character
 };
 
-uint32_t le32(const std::vector<uint8_t>& data, size_t at) {
-    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | uint32_t(data[at + 3]) << 24;
-}
-
 void checkSize(const std::string& name, uint32_t width, uint32_t height) {
     if (width != kWidth || height != kHeight) {
         fail(name + ": glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
@@ -165,7 +163,7 @@ Font readPsf1(const std::vector<uint8_t>& data, const std::string& name) {
         bool inSequences = false;
         for (;;) {
             if (at + 2 > data.size()) fail(name + ": Unicode table is cut short");
-            char32_t value = data[at] | data[at + 1] << 8;
+            char32_t value = readLE(data, at, 2);
             at += 2;
             if (value == 0xFFFF) break;
             if (value == 0xFFFE)
@@ -181,8 +179,10 @@ Font readPsf1(const std::vector<uint8_t>& data, const std::string& name) {
 Font readPsf2(const std::vector<uint8_t>& data, const std::string& name) {
     constexpr uint32_t kHasUnicodeTable = 0x01;
     if (data.size() < 32) fail(name + ": header is cut short");
-    uint32_t headerSize = le32(data, 8), flags = le32(data, 12), count = le32(data, 16);
-    uint32_t charSize = le32(data, 20), height = le32(data, 24), width = le32(data, 28);
+    uint32_t headerSize = readLE(data, 8, 4), flags = readLE(data, 12, 4),
+             count = readLE(data, 16, 4);
+    uint32_t charSize = readLE(data, 20, 4), height = readLE(data, 24, 4),
+             width = readLE(data, 28, 4);
     checkSize(name, width, height);
     if (charSize != height * ((width + 7) / 8)) fail(name + ": odd glyph size");
     if (!(flags & kHasUnicodeTable)) fail(name + ": the font has no Unicode table");
@@ -227,7 +227,7 @@ Font readFont(const std::string& path) {
         fail(path + ": gzip-compressed; decompress it first (gzip -dc)");
     }
     if (data.size() >= 2 && data[0] == 0x36 && data[1] == 0x04) return readPsf1(data, path);
-    if (data.size() >= 4 && le32(data, 0) == 0x864AB572) return readPsf2(data, path);
+    if (data.size() >= 4 && readLE(data, 0, 4) == 0x864AB572) return readPsf2(data, path);
     fail(path + ": not a PSF font");
 }
 

@@ -14,10 +14,7 @@
 namespace brazzel {
 namespace {
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using test::operator+;
 
 // The attributes of a bitmap as the game draws it, 0 where it draws nothing.
 std::vector<uint8_t> drawn(const std::string& bytes, int width, int height) {
@@ -82,34 +79,30 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
     double landShown = 1;
     int heroSeen = 0, heroWrong = 0;
     bool pictured = false;
-    s.atProbe(0, [&] {
-        // From the countdown's end on, watch the landscape and the target.
-        const double start = s.script.probes[0] + 5.0;
-        for (int i = 0; i < 36; ++i)
-            s.h.machine->at(start + 0.25 * i, [&] {
-                landShown = std::min(landShown, shownOf(land));
-                GameState& g = s.p().game;
-                if (g.names[5] != test::padded("HELD")) return;
-                ++heroSeen;
-                // The figure where it has colour, the landscape through its black.
-                const int left = g.positions.x[5], top = g.positions.y[5] - 70;
-                for (int y = 0; y < 70; ++y)
-                    for (int x = 0; x < 50; ++x) {
-                        const int want = figure[size_t(y) * 50 + x]
-                                             ? figure[size_t(y) * 50 + x]
-                                             : land[size_t(top + y - 56) * 630 + left + x - 5];
-                        heroWrong += s.h.screen().pixel(0, left + x, top + y) != want;
-                    }
-                if (!pictured) {
-                    picture(s.h.screen(), "round");
-                    pictured = true;
-                }
-            });
+    // From the countdown's end on, watch the landscape and the target.
+    s.everyInRound(0.5, 9.5, 0.25, [&](double) {
+        landShown = std::min(landShown, shownOf(land));
+        GameState& g = s.g();
+        if (g.names[5] != test::padded("HELD")) return;
+        ++heroSeen;
+        // The figure where it has colour, the landscape through its black.
+        const int left = g.positions.x[5], top = g.positions.y[5] - 70;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const int want = figure[size_t(y) * 50 + x]
+                                     ? figure[size_t(y) * 50 + x]
+                                     : land[size_t(top + y - 56) * 630 + left + x - 5];
+                heroWrong += s.pixel(left + x, top + y) != want;
+            }
+        if (!pictured) {
+            picture(s.h.screen(), "round");
+            pictured = true;
+        }
     });
     double ruinShown = 0;
     s.atProbe(1, [&] {
         for (int i = 0; i < 60; ++i)
-            s.h.machine->at(s.script.probes[1] + 0.2 * i, [&] {
+            s.at(s.script.probes[1] + 0.2 * i, [&] {
                 const double shown = shownOf(ruin);
                 if (shown > ruinShown) picture(s.h.screen(), "bomb");
                 ruinShown = std::max(ruinShown, shown);

@@ -18,20 +18,15 @@ constexpr int kTextColour = 12;  // of the help lines; their shade is the backgr
 constexpr int kFirstLineY = 52, kLineSpacing = 8, kLineX = 30;
 
 // After a clean start with the delivered files; the script begins at 3 s.
-struct Help {
-    explicit Help(std::string_view script) : h(script) {
-        test::startWith(h, {"PANZER"}, {{"WIESE", test::standardPositions()}});
-        EXPECT_LT(h.machine->elapsed(), 3.0);
-    }
-    Program& p() { return h.program(); }
-    int at(int x, int y) { return h.screen().pixel(0, x, y); }
-    bool shows(std::string_view text, int x, int y, int main, int shade) {
-        return test::pageShows(p(), 0, text, x, y, main, shade);
+struct Help : test::Scenario {
+    explicit Help(std::string_view script) : Scenario(script, "help") {
+        start({"PANZER"}, {{"WIESE", test::standardPositions()}});
+        EXPECT_LT(now(), 3.0);
     }
     std::vector<uint8_t> page() {
         std::vector<uint8_t> all;
         for (int y = 0; y < kPageHeight; ++y)
-            for (int x = 0; x < kPageWidth; ++x) all.push_back(static_cast<uint8_t>(at(x, y)));
+            for (int x = 0; x < kPageWidth; ++x) all.push_back(static_cast<uint8_t>(pixel(x, y)));
         return all;
     }
     bool showsContents() {
@@ -49,7 +44,7 @@ struct Help {
         std::vector<int> rows;
         for (int y = kFirstLineY; y < 345; ++y)
             for (int x = 5; x < 635; ++x)
-                if (at(x, y) == kTextColour) {
+                if (pixel(x, y) == kTextColour) {
                     rows.push_back(y);
                     break;
                 }
@@ -58,23 +53,15 @@ struct Help {
     // Nothing is drawn into the frame or outside the text column.
     void expectLinesInsideTheirColumn() {
         for (int y = kFirstLineY; y < 345; ++y) {
-            for (int x = 5; x < kLineX; ++x) ASSERT_EQ(at(x, y), 8) << x << "," << y;
-            for (int x = 630; x < 635; ++x) ASSERT_EQ(at(x, y), 8) << x << "," << y;
+            for (int x = 5; x < kLineX; ++x) ASSERT_EQ(pixel(x, y), 8) << x << "," << y;
+            for (int x = 630; x < 635; ++x) ASSERT_EQ(pixel(x, y), 8) << x << "," << y;
         }
     }
-
-    test::Harness h;
 };
 
 std::string record(const std::string& file, int r) {
     return file.substr(static_cast<size_t>(r - 1) * HelpFile::kRecordLength,
                        HelpFile::kRecordLength);
-}
-
-void writePng(Help& help, const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "help";
-    std::filesystem::create_directories(dir);
-    HeadlessMachine::writePng(help.h.screen(), dir / (name + ".png"));
 }
 
 TEST(Help, TheDeliveredFileFillsEachSectionLineByLine) {
@@ -89,13 +76,13 @@ TEST(Help, TheDeliveredFileFillsEachSectionLineByLine) {
 
     const int expectedLines[] = {23, 3, 9, 33, 25, 35, 10};
     bool contentsShown = false;
-    help.h.machine->at(2.9, [&] {
+    help.at(2.9, [&] {
         contentsShown = help.showsContents();
-        writePng(help, "contents");
+        help.picture("contents");
     });
     for (size_t k = 0; k < HelpFile::kSections.size(); ++k) {
         const HelpFile::Section& s = HelpFile::kSections[k];
-        help.h.machine->at(3.5 + 2.0 * static_cast<double>(k), [&, k] {
+        help.at(3.5 + 2.0 * static_cast<double>(k), [&, k] {
             SCOPED_TRACE(testing::Message() << "section " << s.key);
             EXPECT_EQ(s.last - s.first + 1, expectedLines[k]);
             EXPECT_TRUE(help.shows("HILFE", 289, 10, 4, 12));
@@ -119,15 +106,14 @@ TEST(Help, TheDeliveredFileFillsEachSectionLineByLine) {
                 EXPECT_EQ(lastY + 5, 329);
             }
             help.expectLinesInsideTheirColumn();
-            writePng(help, std::string("section") + s.key);
+            help.picture(std::string("section") + s.key);
         });
-        help.h.machine->at(4.5 + 2.0 * static_cast<double>(k), [&, k] {
-            EXPECT_TRUE(help.showsContents()) << "after section " << k + 1;
-        });
+        help.at(4.5 + 2.0 * static_cast<double>(k),
+                [&, k] { EXPECT_TRUE(help.showsContents()) << "after section " << k + 1; });
     }
     showHelp(help.p());
     EXPECT_TRUE(contentsShown);
-    EXPECT_GE(help.h.machine->elapsed(), 3.0 + 2.0 * 7);
+    EXPECT_GE(help.now(), 3.0 + 2.0 * 7);
     EXPECT_FALSE(help.p().files.isOpen(1));
     EXPECT_EQ(help.h.dir.read(HelpFile::kName), file);
 }
@@ -138,12 +124,12 @@ TEST(Help, OnlyADigitOfASectionOrEscLeadsOnFromTheContents) {
         "wait 3\nkey 0\nkey 8\nkey 9\nkey a\nkey Z\nkey UP\nkey DOWN\nkey LEFT\nkey RIGHT\n"
         "key F1\nkey F7\nkey HOME\nkey ENTER\nkey SPACE\nkey BACKSPACE\nwait 1\nkey ESC\n");
     std::vector<uint8_t> before, during;
-    help.h.machine->at(2.9, [&] { before = help.page(); });
-    help.h.machine->at(3.9, [&] { during = help.page(); });
+    help.at(2.9, [&] { before = help.page(); });
+    help.at(3.9, [&] { during = help.page(); });
     showHelp(help.p());
     EXPECT_TRUE(help.showsContents());
     EXPECT_TRUE(before == during);
-    EXPECT_GE(help.h.machine->elapsed(), 4.0);
+    EXPECT_GE(help.now(), 4.0);
     EXPECT_TRUE(help.p().machine.keys().empty());
 }
 
@@ -154,17 +140,17 @@ TEST(Help, OnASectionPageOnlyEscLeadsBack) {
     std::vector<uint8_t> before, during;
     bool contentsAgain = false;
     bool sectionShown = false;
-    help.h.machine->at(3.9, [&] {
+    help.at(3.9, [&] {
         sectionShown = help.shows("OPTIONEN", 20, 30, 12, 14);
         before = help.page();
     });
-    help.h.machine->at(4.9, [&] { during = help.page(); });
-    help.h.machine->at(5.9, [&] { contentsAgain = help.showsContents(); });
+    help.at(4.9, [&] { during = help.page(); });
+    help.at(5.9, [&] { contentsAgain = help.showsContents(); });
     showHelp(help.p());
     EXPECT_TRUE(sectionShown);
     EXPECT_TRUE(before == during);
     EXPECT_TRUE(contentsAgain);
-    EXPECT_GE(help.h.machine->elapsed(), 6.0);
+    EXPECT_GE(help.now(), 6.0);
 }
 
 TEST(Help, AMissingFileIsReportedAndLeavesNoEmptyFileBehind) {
@@ -174,16 +160,16 @@ TEST(Help, AMissingFileIsReportedAndLeavesNoEmptyFileBehind) {
         std::filesystem::remove(help.h.dir.path() / HelpFile::kName);
         if (emptyFile) help.h.dir.write("BRAZZEL.HLP", "");
         bool firstVisit = false;
-        help.h.machine->at(2.9, [&] {
+        help.at(2.9, [&] {
             firstVisit = help.shows("DIE DATEI BRAZZEL.HLP FEHLT", 50, 100, 1, 9);
             EXPECT_FALSE(help.h.dir.exists("brazzel.hlp"));
             EXPECT_FALSE(help.h.dir.exists("BRAZZEL.HLP"));
             EXPECT_FALSE(help.shows("HILFE", 289, 10, 4, 12));
-            EXPECT_EQ(help.at(5, 5), 8);  // the screen behind it is cleared
+            EXPECT_EQ(help.pixel(5, 5), 8);  // the screen behind it is cleared
         });
         showHelp(help.p());
         EXPECT_TRUE(firstVisit);
-        EXPECT_LT(help.h.machine->elapsed(), 3.5);  // the first key ended it
+        EXPECT_LT(help.now(), 3.5);  // the first key ended it
         EXPECT_TRUE(help.p().machine.keys().empty());
         EXPECT_FALSE(help.p().files.isOpen(1));
 
@@ -215,7 +201,7 @@ TEST(Help, RecordsPastTheEndOfAShortFileAreBlankLines) {
         trapped.push_back(what);
         throw ProgramEnd{9};
     });
-    help.h.machine->at(3.5, [&] {
+    help.at(3.5, [&] {
         for (int r = 27; r <= 30; ++r)
             EXPECT_TRUE(help.shows("#ZEILE " + std::to_string(r), kLineX,
                                    kFirstLineY + kLineSpacing * (r - 27), kTextColour, 8));
@@ -224,14 +210,14 @@ TEST(Help, RecordsPastTheEndOfAShortFileAreBlankLines) {
         ASSERT_FALSE(rows.empty());
         EXPECT_LE(rows.back(), kFirstLineY + kLineSpacing * 4 + 5);
     });
-    help.h.machine->at(4.5, [&] {
+    help.at(4.5, [&] {
         EXPECT_TRUE(help.shows("FEHLERMELDUNGEN", 20, 30, 12, 14));
         EXPECT_TRUE(help.textRows().empty());
     });
-    help.h.machine->at(5.5, [&] {
+    help.at(5.5, [&] {
         // "#RAUTE" drawn after the small-font mark shows its own "#" as an empty cell.
         EXPECT_TRUE(help.shows("##RAUTE", kLineX, kFirstLineY, kTextColour, 8));
-        EXPECT_EQ(help.at(kLineX + 2, kFirstLineY + 2), 8);
+        EXPECT_EQ(help.pixel(kLineX + 2, kFirstLineY + 2), 8);
         // A full record ends inside the page, on its own line.
         const int y = kFirstLineY + kLineSpacing;
         EXPECT_TRUE(help.shows("#" + std::string(100, 'W'), kLineX, y, kTextColour, 8));
@@ -240,7 +226,7 @@ TEST(Help, RecordsPastTheEndOfAShortFileAreBlankLines) {
     });
     showHelp(help.p());
     EXPECT_TRUE(trapped.empty());
-    EXPECT_GE(help.h.machine->elapsed(), 6.0);
+    EXPECT_GE(help.now(), 6.0);
     EXPECT_EQ(help.h.dir.read(HelpFile::kName), file);
 }
 

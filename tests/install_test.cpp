@@ -11,6 +11,7 @@ namespace brazzel {
 namespace {
 
 using test::differences;
+using test::operator+;
 using test::Listing;
 using test::OptionsScenario;
 using test::padded;
@@ -19,11 +20,6 @@ using test::written;
 
 const std::vector<test::Landscape> kOneLandscape{{"WIESE", test::standardPositions()}};
 const std::vector<std::string> kThreeFigures{"ANNA", "BERTA", "CARLA"};
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // Typing `text` into a field: a full field ends by itself, a shorter text needs ENTER.
 std::vector<std::string> typed(const std::string& text, size_t fieldLength) {
@@ -64,11 +60,10 @@ TEST(Installation, AFigureTakesTheNextNumberAndItsFileIsRenamed) {
                                  "type PANZER", "?", "ENTER", "?", "ESC"});
     s.add("tank.bmp", test::figureBmp(12));
     std::vector<bool> shown;
-    auto expect = [&](size_t probe, std::vector<test::Line> lines) {
+    auto expect = [&](size_t probe, std::vector<test::ScreenText> lines) {
         s.atProbe(probe, [&s, &shown, lines] {
             bool all = true;
-            for (const test::Line& l : lines)
-                all = all && s.shows(l.text, l.x, l.y, l.main, l.shade);
+            for (const test::ScreenText& l : lines) all = all && s.shows(l);
             shown.push_back(all);
         });
     };
@@ -98,7 +93,7 @@ TEST(Installation, ALandscapeStoresItsTenCoordinatesInsideTheirBounds) {
     s.add("Nachher.BMP", test::landscapeBmp(4));  // names are matched without regard to case
     std::vector<bool> shown;
     s.atProbe(0, [&] {
-        const test::Line lines[] = {
+        const test::ScreenText lines[] = {
             {"LANDSCHAFT", 10, 30, 4, 12},
             {"DATEINAME, VOR EXPLOSION", 10, 50, 11, 3},
             {"VORHER       ", 10, 70, 2, 10},
@@ -118,10 +113,9 @@ TEST(Installation, ALandscapeStoresItsTenCoordinatesInsideTheirBounds) {
             {"LANDSCHAFTSNAME", 10, 310, 11, 3},
             {"...............", 10, 330, 4, 12},
         };
-        for (const test::Line& l : lines)
-            shown.push_back(s.shows(l.text, l.x, l.y, l.main, l.shade));
+        for (const test::ScreenText& l : lines) shown.push_back(s.shows(l));
     });
-    s.atProbe(1, [&] { s.writePng("landscape-installation"); });
+    s.atProbe(1, [&] { s.picture("landscape-installation"); });
     ASSERT_TRUE(s.play());
     EXPECT_EQ(shown, std::vector<bool>(18, true));
 
@@ -181,7 +175,7 @@ TEST(Installation, TwentyOfAKindAreRefusedWhileTheOtherKindCanStillBeInstalled) 
             refused = s.shows("ES SIND SCHON 20 FIGUREN VORHANDEN !", 10, 30, 1, 9);
             waited = differences(s.files(), s.before).empty();
         });
-        s.atProbe(1, [&] { back = s.shows("1  KOMMENTAR", 50, 60, 4, 12); });
+        s.atProbe(1, [&] { back = s.showsOptionsMenu(); });
         ASSERT_TRUE(s.play());
         EXPECT_TRUE(refused);
         EXPECT_TRUE(waited);
@@ -216,7 +210,7 @@ TEST(Installation, AMissingOrEmptyFileIsReportedAndLeavesNoFileBehind) {
     const struct {
         const char* name;
         std::vector<std::string> steps;
-        test::Line message;
+        test::ScreenText message;
         bool emptyFile;  // leer.bmp lies there with no bytes, and goes
     } cases[] = {
         {"figure",
@@ -250,10 +244,10 @@ TEST(Installation, AMissingOrEmptyFileIsReportedAndLeavesNoFileBehind) {
         expected.erase("leer.bmp");
         bool reported = false, goneBeforeTheKey = false, back = false;
         s.atProbe(0, [&] {
-            reported = s.shows(c.message.text, c.message.x, c.message.y, 1, 9);
+            reported = s.shows(c.message);
             goneBeforeTheKey = differences(s.files(), expected).empty();
         });
-        s.atProbe(1, [&] { back = s.shows("1  KOMMENTAR", 50, 60, 4, 12); });
+        s.atProbe(1, [&] { back = s.showsOptionsMenu(); });
         ASSERT_TRUE(s.play());
         EXPECT_TRUE(reported);
         EXPECT_TRUE(goneBeforeTheKey);
@@ -333,7 +327,7 @@ TEST(Installation, RefusesAFileItMustNotMoveBeforeWritingAnything) {
             refused = s.shows(c.message, 10, 90, 1, 9);
             unchanged = differences(s.files(), s.before).empty();
         });
-        s.atProbe(1, [&] { back = s.shows("1  KOMMENTAR", 50, 60, 4, 12); });
+        s.atProbe(1, [&] { back = s.showsOptionsMenu(); });
         ASSERT_TRUE(s.play());
         EXPECT_TRUE(refused);
         EXPECT_TRUE(unchanged);
@@ -392,24 +386,19 @@ TEST(Installation, AFigureInstalledThroughTheScreensPlaysInTheNextRound) {
     s.add("tank.bmp", test::figureBmp(kTankColour));
     int panzerShown = 0, othersShown = 0;
     bool among = false;
-    s.atProbe(0, [&] {
-        // From the round's loop on, look at the target now and then.
-        const double start = s.script.probes[0] + 4.0;
-        for (int i = 0; i < 32; ++i)
-            s.h.machine->at(start + 0.25 * i, [&] {
-                GameState& g = s.p().game;
-                among = among || std::count(g.names.begin(), g.names.begin() + kOpponents,
-                                            padded("PANZER")) == 1;
-                const int x = g.positions.x[5], top = g.positions.y[5] - 70;
-                bool tank = false;
-                for (int y = top; y < top + 70; ++y)
-                    for (int c = x; c < x + 50; ++c)
-                        tank = tank || s.h.screen().pixel(0, c, y) == kTankColour;
-                if (g.names[5] == padded("PANZER"))
-                    panzerShown += tank;
-                else
-                    othersShown += tank;
-            });
+    // From the round's loop on, look at the target now and then.
+    s.everyInRound(0, 7.5, 0.25, [&](double) {
+        GameState& g = s.g();
+        among = among ||
+                std::count(g.names.begin(), g.names.begin() + kOpponents, padded("PANZER")) == 1;
+        const int x = g.positions.x[5], top = g.positions.y[5] - 70;
+        bool tank = false;
+        for (int y = top; y < top + 70; ++y)
+            for (int c = x; c < x + 50; ++c) tank = tank || s.pixel(c, y) == kTankColour;
+        if (g.names[5] == padded("PANZER"))
+            panzerShown += tank;
+        else
+            othersShown += tank;
     });
     ASSERT_TRUE(s.play());
     ASSERT_EQ(mainMenu(s.p()), 1);

@@ -71,11 +71,12 @@ inline std::string padded(std::string_view name, size_t length = 15) {
     return out;
 }
 
-// A text as a screen shows it: where, and in which colours.
-struct Line {
-    std::string text;
-    int x, y, main, shade;
-};
+// Steps one after the other.
+inline std::vector<std::string> operator+(std::vector<std::string> a,
+                                          const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // The player clicks OPTIONEN on the main menu at 3 s, when the start is over, and then
 // presses the keys of `steps`, one step every 0.2 s. A step is a key name as the script
@@ -117,29 +118,14 @@ inline OptionsScript optionsScript(const std::vector<std::string>& steps) {
     return script;
 }
 
-inline const std::filesystem::path& shotDirectory() {
-    static const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "options";
-    return dir;
-}
-
-// A clean start with the content given: the delivered files, the pictures, the catalogue,
-// the system check. The start's own warnings (nothing installed) are answered.
-struct OptionsScenario {
+// A clean start with the content given, the player's steps as the script. The start's own
+// warnings (nothing installed) are answered.
+struct OptionsScenario : Scenario {
     OptionsScenario(const std::vector<std::string>& figures,
                     const std::vector<Landscape>& landscapes, const std::vector<std::string>& steps,
                     int sound = 1, int gameTime = 60, int comments = 1)
-        : script(optionsScript(steps)), h(script.text) {
-        copyGameFiles(h.dir);
-        installContent(h, figures, landscapes, sound, gameTime, comments);
-        if (figures.empty() || landscapes.empty())
-            h.machine->at(2.5, [this] { p().machine.keys().push(keys::character('\r')); });
-        systemCheck(p());
-        EXPECT_LT(h.machine->elapsed(), 3.0);
-        EXPECT_TRUE(p().machine.keys().empty());
-        before = listing(h.dir);
-    }
+        : OptionsScenario(optionsScript(steps), figures, landscapes, sound, gameTime, comments) {}
 
-    Program& p() { return h.program(); }
     // A file of the player's, there before the screens are played.
     void add(const std::string& name, std::string_view bytes) {
         h.dir.write(name, bytes);
@@ -152,8 +138,10 @@ struct OptionsScenario {
     // Runs `check` at the probe step `n` (0 for the first "?").
     void atProbe(size_t n, std::function<void()> check) {
         ASSERT_LT(n, script.probes.size());
-        h.machine->at(script.probes[n], std::move(check));
+        at(script.probes[n], std::move(check));
     }
+    // Whether the options menu stands again: its first entry is the sign.
+    bool showsOptionsMenu() { return shows("1  KOMMENTAR", 50, 60, 4, 12); }
     std::string catalogue() const { return h.dir.read(kCatalogueName); }
     Listing files() const { return listing(h.dir); }
 
@@ -170,19 +158,18 @@ struct OptionsScenario {
         }
     }
 
-    // Whether page 0 shows `text` at (x, y) in the colours given.
-    bool shows(std::string_view text, int x, int y, int main, int shade) {
-        return pageShows(p(), 0, text, x, y, main, shade);
-    }
-
-    void writePng(const std::string& name) {
-        std::filesystem::create_directories(shotDirectory());
-        HeadlessMachine::writePng(h.screen(), shotDirectory() / (name + ".png"));
-    }
-
     OptionsScript script;
-    Harness h;
     Listing before;
+
+   private:
+    OptionsScenario(OptionsScript s, const std::vector<std::string>& figures,
+                    const std::vector<Landscape>& landscapes, int sound, int gameTime, int comments)
+        : Scenario(s.text, "options"), script(std::move(s)) {
+        start(figures, landscapes, sound, gameTime, comments);
+        EXPECT_LT(now(), 3.0);
+        EXPECT_TRUE(p().machine.keys().empty());
+        before = listing(h.dir);
+    }
 };
 
 }  // namespace brazzel::test

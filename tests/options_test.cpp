@@ -45,7 +45,7 @@ TEST(OptionsMenu, DrawsItsEntriesInsideTheFrameAndLeavesOnEsc) {
     EXPECT_EQ(s.h.screen().pixel(0, 3, 100), 7);
     EXPECT_EQ(s.h.screen().pixel(0, 636, 100), 15);
     EXPECT_EQ(s.h.screen().pixel(0, 20, 290), 8);  // the ENDE button is gone
-    s.writePng("options-menu");
+    s.picture("options-menu");
     EXPECT_EQ(test::differences(s.files(), s.before), "");
 
     OptionsScenario leaving({"PANZER"}, kOneLandscape, {"ESC"});

@@ -9,6 +9,7 @@ namespace brazzel {
 namespace {
 
 using test::differences;
+using test::operator+;
 using test::Listing;
 using test::OptionsScenario;
 using test::padded;
@@ -40,11 +41,6 @@ std::string zeros(int n) {
 bool showsEntry(OptionsScenario& s, int k, const std::string& name, bool highlighted) {
     const int x = k <= 10 ? 35 : 250, y = k <= 10 ? 30 + 20 * k : 20 * k - 170;
     return highlighted ? s.shows(padded(name), x, y, 1, 9) : s.shows(padded(name), x, y, 11, 14);
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 TEST(Removal, TheLastFigureMovesIntoTheGap) {
@@ -165,7 +161,7 @@ TEST(Removal, TheHighlightMovesWithTheCursorKeysAndSoundsOnlyWhenItMoves) {
         s.atProbe(1, [&] { probe(3); });
         s.atProbe(2, [&] { probe(2); });
         bool back = false;
-        s.atProbe(3, [&] { back = s.shows("1  KOMMENTAR", 50, 60, 4, 12); });
+        s.atProbe(3, [&] { back = s.showsOptionsMenu(); });
         const size_t atStart = s.h.machine->tones().size();
         ASSERT_TRUE(s.play());
         EXPECT_EQ(highlighted, std::vector<bool>(3, true));
@@ -189,7 +185,7 @@ TEST(Removal, TwelveFiguresStandInTwoColumns) {
     std::vector<bool> shown;
     s.atProbe(0, [&] {
         for (int k = 1; k <= 12; ++k) shown.push_back(showsEntry(s, k, twelve[k - 1], k == 1));
-        s.writePng("removal-list");
+        s.picture("removal-list");
     });
     bool last = false;
     s.atProbe(1, [&] {
@@ -227,7 +223,7 @@ TEST(Removal, NothingInstalledIsSaidForTwoSeconds) {
         bool said = false, still = false, back = false;
         s.atProbe(0, [&] { said = s.shows(c.message, 25, 30, 1, 9); });
         s.atProbe(1, [&] { still = s.shows(c.message, 25, 30, 1, 9); });
-        s.atProbe(2, [&] { back = s.shows("1  KOMMENTAR", 50, 60, 4, 12); });
+        s.atProbe(2, [&] { back = s.showsOptionsMenu(); });
         ASSERT_TRUE(s.play());
         EXPECT_TRUE(said);
         EXPECT_TRUE(still);
@@ -243,7 +239,7 @@ TEST(Removal, TheChoiceIgnoresOtherKeysAndEscLeavesIt) {
     s.atProbe(0, [&] {
         choice = s.shows("1  FIGUR", 30, 30, 4, 12) && s.shows("2  LANDSCHAFT", 30, 50, 4, 12);
     });
-    s.atProbe(1, [&] { back = s.shows("1  KOMMENTAR", 50, 60, 4, 12); });
+    s.atProbe(1, [&] { back = s.showsOptionsMenu(); });
     ASSERT_TRUE(s.play());
     EXPECT_TRUE(choice);
     EXPECT_TRUE(back);

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,33 +27,28 @@ std::vector<std::pair<int, int>> samePosition(int x, int y) {
     return std::vector<std::pair<int, int>>(5, {x, y});
 }
 
-struct Settings {
+// The settings of a round, the time of day at the start of the run and the seed.
+struct RoundSetup {
     int sound = 0, gameTime = 30, comments = 0;
     double startTime = 12 * 3600.0;
+    double seed = 1;
 };
 
 // The program after a clean start with three figures and one landscape; `run()` plays one
-// round as main-menu choice 1 would. Times are seconds of the run, as in the script: the
-// system check ends before 2 s, and the round loop begins at about 6.6 s, after seven
-// progress blocks and the countdown.
-struct Round {
-    explicit Round(std::string_view script = "", Settings s = {},
+// round as main-menu choice 1 would. `script` is what the player does from the start of the
+// run on; what happens in the round is given by `inRound`, in seconds from its start.
+struct Round : test::Scenario {
+    explicit Round(std::string_view script = "", RoundSetup s = {},
                    std::vector<std::pair<int, int>> positions = test::standardPositions(),
                    std::vector<std::string> figures = {"SOLDAT", "ROBOTER", "GESPENST"})
-        : h(script, options(s)) {
-        test::startWith(h, figures, {{"DORF", positions, kBefore, kAfter}}, s.sound, s.gameTime,
-                        s.comments);
+        : Scenario(script, "round", options(s)) {
+        start(figures, {{"DORF", positions, kBefore, kAfter}}, s.sound, s.gameTime, s.comments);
     }
-    static HeadlessOptions options(const Settings& s) {
+    static HeadlessOptions options(const RoundSetup& s) {
         HeadlessOptions o;
         o.startTime = s.startTime;
+        o.seed = s.seed;
         return o;
-    }
-    Program& p() { return h.program(); }
-    GameState& g() { return p().game; }
-    void at(double t, std::function<void()> action) { h.machine->at(t, std::move(action)); }
-    void key(double t, DosKey k) {
-        at(t, [this, k] { p().machine.postKey(k); });
     }
     // Plays the round; false when the script ran out while the program waited (in the
     // hiscore table).
@@ -67,18 +61,12 @@ struct Round {
             return false;
         }
     }
-    double now() const { return h.machine->elapsed(); }
-    bool shows(std::string_view text, int x, int y, int main, int shade, int page = 0) {
-        return test::pageShows(p(), page, text, x, y, main, shade);
-    }
-    void shot(const std::string& name) {
-        fs::create_directories(kOutput);
-        HeadlessMachine::writePng(h.screen(), kOutput / (name + ".png"));
-    }
-    int pixel(int x, int y) { return h.screen().pixel(0, x, y); }
-
-    test::Harness h;
 };
+
+// The mouse position, as the script writes it, that puts the crosshair's hot spot at (hx, hy).
+std::string hotSpotAt(int hx, int hy) {
+    return std::to_string(hx - kHotSpotX) + " " + std::to_string(hy - kHotSpotY);
+}
 
 void expectReset(GameState& g) {
     for (const FixedName& name : g.names) EXPECT_EQ(name, std::string(15, ' '));
@@ -97,9 +85,10 @@ const std::string kEmptyTable = [] {
 TEST(Round, ThatRunsOutOfTimeShowsZeitVorbeiAndTheTableWithoutAnEntry) {
     Round r;
     std::vector<std::string> times;
-    // 060 stands only until the clock first moves on; "000" ends the round after 29.x s.
-    for (double t : {6.58, 6.8, 7.7, 21.7, 36.5}) r.at(t, [&] { times.push_back(r.g().timeText); });
-    r.at(40.0, [&] { EXPECT_TRUE(r.shows("ZEIT VORBEI", 253, 168, 4, 12)); });
+    // 030 stands only until the clock first moves on; "000" ends the round after 29.x s.
+    for (double t : {0.0, 0.2, 1.1, 15.1, 29.9})
+        r.inRound(t, [&] { times.push_back(r.g().timeText); });
+    r.inRound(33.4, [&] { EXPECT_TRUE(r.shows("ZEIT VORBEI", 253, 168, 4, 12)); });
     EXPECT_FALSE(r.run());  // the table waits for a key
     EXPECT_EQ(times, (std::vector<std::string>{"030", "029", "028", "014", "000"}));
     EXPECT_TRUE(r.shows("HISCORE", 295, 10, 4, 12));
@@ -107,29 +96,31 @@ TEST(Round, ThatRunsOutOfTimeShowsZeitVorbeiAndTheTableWithoutAnEntry) {
 }
 
 TEST(Round, BrokenOffWithEscapeShowsAbbruchAndNoTable) {
-    Round r("wait 8\nkey ESC\n");
+    Round r;
+    r.inRound(1.4, "key ESC");
     EXPECT_TRUE(r.run());
     EXPECT_TRUE(r.shows("ABBRUCH", 277, 168, 4, 12));
     EXPECT_FALSE(r.h.dir.exists("brazzel.dat"));
     // Pause, wipe and the wait of ten seconds.
-    EXPECT_GT(r.now(), 8 + 3 + 10);
-    EXPECT_LT(r.now(), 8 + 3 + 2 + 10.2);
+    const double escape = r.roundStart() + 1.4;
+    EXPECT_GT(r.now(), escape + 3 + 10);
+    EXPECT_LT(r.now(), escape + 3 + 2 + 10.2);
     expectReset(r.g());
 }
 
-// The atom bomb at 8 s; the name is typed once the alarm is over.
+// The atom bomb 1.5 s into the round; the name is typed once the alarm is over.
 TEST(Round, EndedByTheAtomBombShowsTheDestroyedLandscapeTheMessageAndTheAlarm) {
-    Round r("wait 8\nkey F5\nwait 0.1\nclick 300 200\nwait 32\ntype ACE\nkey ENTER\n", {1});
-    std::optional<double> bombed;
+    Round r("", {1});
+    r.inRound(1.4, "key F5\nwait 0.1\nclick 300 200\nwait 32\ntype ACE\nkey ENTER");
     int hits = 0;
     bool destroyed = false, message = false, lights = false;
     // Sound on: effect 7 (6.5 s), then the explosion; the pause follows, then the wipe.
-    r.at(17.5, [&] {
+    r.inRound(10.9, [&] {
         hits = static_cast<int>(r.g().hits);
         destroyed = r.pixel(300, 300) == kAfter && r.pixel(10, 60) == kAfter &&
                     r.shows("TREFFER 000001", 466, 21, 12, 4);
     });
-    r.at(25, [&] {
+    r.inRound(18.4, [&] {
         message = r.shows("AUFGRUND ATOMARER VERSEUCHNUNG", 145, 160, 1, 9) &&
                   r.shows("MUSS DAS SPIEL ABGEBROCHEN WERDEN", 127, 176, 1, 9);
         bool differs = false, same = true;
@@ -139,7 +130,7 @@ TEST(Round, EndedByTheAtomBombShowsTheDestroyedLandscapeTheMessageAndTheAlarm) {
                 differs = differs || r.pixel(560 + x, y) != 8;
             }
         lights = same && differs;
-        r.shot("alarm");
+        r.picture("alarm");
     });
     EXPECT_FALSE(r.run());
     EXPECT_EQ(hits, 1);
@@ -147,7 +138,18 @@ TEST(Round, EndedByTheAtomBombShowsTheDestroyedLandscapeTheMessageAndTheAlarm) {
     EXPECT_TRUE(message);
     EXPECT_TRUE(lights);
     EXPECT_EQ(r.h.dir.read("brazzel.dat").substr(0, 21), "ACE            002.00");
-    r.shot("hiscore-new-entry");
+    r.picture("hiscore-new-entry");
+}
+
+// Plays `script` 1.4 s into the round and breaks the round off a second later; `value` as it
+// stands half-way between, or -1 when the round did not get there.
+double afterPointing(Round& r, std::string_view script, std::function<double()> value) {
+    r.inRound(1.4, script);
+    r.inRound(2.4, "key ESC");
+    double seen = -1;
+    r.inRound(1.9, [&] { seen = value(); });
+    r.run();
+    return seen;
 }
 
 TEST(Round, TheHitBoxIncludesItsEdgesAndNothingBeyond) {
@@ -161,13 +163,9 @@ TEST(Round, TheHitBoxIncludesItsEdgesAndNothingBeyond) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hx << "," << c.hy);
-        const std::string at =
-            std::to_string(c.hx - kHotSpotX) + " " + std::to_string(c.hy - kHotSpotY);
-        Round r("move " + at + "\nwait 8\nclick " + at + "\n", {}, samePosition(100, 200));
-        float hits = -1;
-        r.at(8.5, [&] { hits = r.g().hits; });
-        r.key(9, keys::character(27));
-        r.run();
+        Round r("move " + hotSpotAt(c.hx, c.hy), {}, samePosition(100, 200));
+        const double hits =
+            afterPointing(r, "click " + hotSpotAt(c.hx, c.hy), [&] { return r.g().hits; });
         EXPECT_EQ(hits, c.hit ? 1 : 0);
     }
 }
@@ -183,26 +181,23 @@ TEST(Round, TheRemarkBoxLeavesOutTheHitBoxEdges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hx << "," << c.hy);
-        const std::string at =
-            std::to_string(c.hx - kHotSpotX) + " " + std::to_string(c.hy - kHotSpotY);
-        Round r("wait 8\nmove " + at + "\n", {0, 30, 1}, samePosition(100, 200));
-        int shown = -1;
-        r.at(8.5, [&] { shown = r.g().remarkShown; });
-        r.key(9, keys::character(27));
-        r.run();
+        Round r("", {0, 30, 1}, samePosition(100, 200));
+        const double shown =
+            afterPointing(r, "move " + hotSpotAt(c.hx, c.hy), [&] { return r.g().remarkShown; });
         EXPECT_EQ(shown, c.remark ? 1 : 0);
     }
 }
 
-// Every placement and remark renews lastEventTime; the times at which it changed.
+// Every placement and remark renews lastEventTime; the times at which it changed, from
+// `from` to `to` seconds into the round.
 std::vector<float> eventTimes(Round& r, double from, double to) {
     auto times = std::make_shared<std::vector<float>>();
     for (double t = from; t < to; t += 0.005)
-        r.at(t, [&r, times] {
+        r.inRound(t, [&r, times] {
             if (times->empty() || times->back() != r.g().lastEventTime)
                 times->push_back(r.g().lastEventTime);
         });
-    r.key(to, keys::character(27));
+    r.inRound(to, "key ESC");
     r.run();
     return *times;
 }
@@ -211,7 +206,7 @@ TEST(Round, AnIdleTargetMovesAtTheFirstPassAfterThreeSecondsAndThreeMoreAfterARe
     const float tick = static_cast<float>(kTickSeconds);
     {
         Round r;  // comments off: only the idle rule moves the target
-        std::vector<float> times = eventTimes(r, 7, 20);
+        std::vector<float> times = eventTimes(r, 0.4, 13.4);
         ASSERT_GE(times.size(), 4u);
         for (size_t i = 1; i < times.size(); ++i) {
             EXPECT_GT(times[i] - times[i - 1], 3.0f);
@@ -220,10 +215,12 @@ TEST(Round, AnIdleTargetMovesAtTheFirstPassAfterThreeSecondsAndThreeMoreAfterARe
     }
     {
         // The crosshair comes to rest on the target (which always stands at the same place)
-        // at 9.5 s: it speaks in that pass and stays 3 seconds more.
-        Round r("wait 9.5\nmove 110 150\n", {0, 30, 1}, samePosition(100, 200));
-        std::vector<float> times = eventTimes(r, 7, 20);
-        const float moved = 12 * 3600 + 9.5f;  // the clock at 9.5 s of the run
+        // 2.9 s into the round: it speaks in that pass and stays 3 seconds more.
+        Round r("", {0, 30, 1}, samePosition(100, 200));
+        r.inRound(2.9, "move 110 150");
+        float moved = 0;  // the clock then
+        r.inRound(2.9, [&] { moved = static_cast<float>(r.p().machine.now()); });
+        std::vector<float> times = eventTimes(r, 0.4, 13.4);
         auto remark =
             std::find_if(times.begin(), times.end(), [&](float t) { return t >= moved - 0.06f; });
         ASSERT_TRUE(remark != times.end() && remark + 1 != times.end());
@@ -255,25 +252,25 @@ TEST(Round, FunctionKeysChangeTheCrosshairAndTheWeaponAtAnyMoment) {
     // Pressed at 25 moments spread over two frames, each key takes effect without a move.
     for (int k = 0; k < 25; ++k) {
         SCOPED_TRACE(k);
-        Round r("move 300 200\n");
-        const double t = 8 + k * 0.0013;
-        r.key(t, keys::function(2 + k % 4));
+        Round r("move 300 200");
+        const double t = 1.4 + k * 0.0013;
+        r.inRound(t, "key F" + std::to_string(2 + k % 4));
         int weapon = -1;
-        r.at(t + 0.1, [&] { weapon = r.g().weapon; });
-        r.at(t + 0.1, [&] {
+        r.inRound(t + 0.1, [&] { weapon = r.g().weapon; });
+        r.inRound(t + 0.1, [&] {
             static const char* names[] = {"SCHROTT-FLINTE", "KARABINER", "JAGDGEWEHR", "ATOMBOMBE"};
             EXPECT_TRUE(r.shows(names[k % 4], 200, 21, 12, 4));
             EXPECT_TRUE(showsCrosshair(r));
         });
         // F1 brings the machine gun back.
-        r.key(t + 0.2 + k * 0.0007, keys::function(1));
+        r.inRound(t + 0.2 + k * 0.0007, "key F1");
         int back = -1;
-        r.at(t + 0.4, [&] {
+        r.inRound(t + 0.4, [&] {
             back = r.g().weapon;
             EXPECT_TRUE(r.shows("MASCHINENGEWEHR", 200, 21, 12, 4));
             EXPECT_TRUE(showsCrosshair(r));
         });
-        r.key(t + 0.5, keys::character(27));
+        r.inRound(t + 0.5, "key ESC");
         r.run();
         EXPECT_EQ(weapon, 1 + k % 4);
         EXPECT_EQ(back, 0);
@@ -284,31 +281,23 @@ TEST(Round, EscapeTakesEffectAtAnyMoment) {
     for (int k = 0; k < 25; ++k) {
         SCOPED_TRACE(k);
         Round r;
-        const double t = 8 + k * 0.0013;
-        r.key(t, keys::character(27));
+        const double t = 1.4 + k * 0.0013;
+        r.inRound(t, "key ESC");
         EXPECT_TRUE(r.run());
         EXPECT_TRUE(r.shows("ABBRUCH", 277, 168, 4, 12));
-        EXPECT_LT(r.now(), t + 3 + 2 + 10.2);
+        EXPECT_LT(r.now(), r.roundStart() + t + 3 + 2 + 10.2);
     }
 }
 
-// Runs `action` every `step` seconds of the run from `from` to `to`, one event at a time.
-void every(Round& r, double from, double to, double step, std::function<void(double)> action) {
-    if (from >= to) return;
-    r.at(from, [&r, from, to, step, action] {
-        action(from);
-        every(r, from + step, to, step, action);
-    });
-}
-
-// The first and the last time from `from` to `to`, every 2 ms, at which `when` holds.
+// The first and the last time of the round from `from` to `to`, every 2 ms, at which `when`
+// holds.
 struct Span {
     double first = -1, last = -1;
     double length() const { return last - first; }
 };
 std::shared_ptr<Span> sample(Round& r, double from, double to, std::function<bool()> when) {
     auto span = std::make_shared<Span>();
-    every(r, from, to, 0.002, [span, when](double t) {
+    r.everyInRound(from, to, 0.002, [span, when](double t) {
         if (!when()) return;
         if (span->first < 0) span->first = t;
         span->last = t;
@@ -327,32 +316,33 @@ bool lightShown(Round& r) {
 TEST(Round, TheExplosionAndTheWipeTakeAboutTwoSecondsAndOneSecondWithSoundOnOrOff) {
     for (int sound : {0, 1}) {
         SCOPED_TRACE(sound);
-        // The bomb falls at 8.1 s; effect 7 sounds for 6.5 s first when sound is on.
-        Round r("wait 8\nkey F5\nwait 0.1\nclick 300 200\n", {sound});
-        const double to = sound ? 25.0 : 18.0;
+        // The bomb falls 1.5 s into the round; effect 7 sounds for 6.5 s first when sound is on.
+        Round r("", {sound});
+        r.inRound(1.4, "key F5\nwait 0.1\nclick 300 200");
+        const double to = sound ? 18.4 : 11.4;
         // The explosion: from the first ring at the middle until the destroyed landscape is
         // copied in. The wipe: from the first grey over the landscape's left edge until the
         // middle is grey.
-        auto explosion = sample(r, 8.1, to, [&] {
+        auto explosion = sample(r, 1.5, to, [&] {
             return (r.pixel(324, 201) == 11 || r.pixel(324, 201) == 4) &&
                    r.pixel(10, 60) == kBefore;
         });
         auto wipe =
-            sample(r, 8.1, to, [&] { return r.pixel(10, 175) == 8 && r.pixel(320, 175) != 8; });
+            sample(r, 1.5, to, [&] { return r.pixel(10, 175) == 8 && r.pixel(320, 175) != 8; });
         bool midExplosion = false, midWipe = false;
-        every(r, 8.1, to, 0.002, [&](double t) {
+        r.everyInRound(1.5, to, 0.002, [&](double t) {
             if (!midExplosion && explosion->first > 0 && t > explosion->first + 0.8) {
                 midExplosion = true;
                 EXPECT_EQ(r.pixel(10, 60), kBefore);  // still growing
-                if (sound) r.shot("explosion");
+                if (sound) r.picture("explosion");
             }
             if (!midWipe && wipe->first > 0 && t > wipe->first + 0.4) {
                 midWipe = true;
                 EXPECT_NE(r.pixel(320, 175), 8);  // not yet closed
-                if (sound) r.shot("wipe");
+                if (sound) r.picture("wipe");
             }
         });
-        r.key(to, keys::character(27));  // ends the alarm
+        r.inRound(to, "key ESC");  // ends the alarm
         r.run();
         EXPECT_TRUE(midExplosion);
         EXPECT_TRUE(midWipe);
@@ -365,8 +355,9 @@ TEST(Round, TheExplosionAndTheWipeTakeAboutTwoSecondsAndOneSecondWithSoundOnOrOf
 
 TEST(Round, WithTheSoundOffTheAlarmWaitsATickPerToneAndEndsAfterTenSeconds) {
     // Without a key: the first check after 10 s ends it, up to one sweep (27 ticks) later.
-    Round r("wait 8\nkey F5\nwait 0.1\nclick 300 200\n");
-    auto lights = sample(r, 13.5, 30, [&] { return lightShown(r); });  // after the wipe
+    Round r;
+    r.inRound(1.4, "key F5\nwait 0.1\nclick 300 200");
+    auto lights = sample(r, 6.9, 23.4, [&] { return lightShown(r); });  // after the wipe
     r.run();
     const double alarm = lights->length();
     EXPECT_GT(alarm, 10 - 0.1);
@@ -377,15 +368,17 @@ TEST(Round, ARoundAndABombAlarmAcrossMidnightEndInTime) {
     {
         Round r("", {0, 30, 0, 23 * 3600 + 59 * 60 + 50});
         std::vector<std::string> times;
-        for (double t : {10.0, 20.0, 36.5}) r.at(t, [&] { times.push_back(r.g().timeText); });
-        r.at(40, [&] { EXPECT_TRUE(r.shows("ZEIT VORBEI", 253, 168, 4, 12)); });
+        for (double t : {3.4, 13.4, 29.9}) r.inRound(t, [&] { times.push_back(r.g().timeText); });
+        r.inRound(33.4, [&] { EXPECT_TRUE(r.shows("ZEIT VORBEI", 253, 168, 4, 12)); });
         EXPECT_FALSE(r.run());
         EXPECT_EQ(times, (std::vector<std::string>{"026", "016", "000"}));
     }
     {
-        // The bomb at 8.1 s: the alarm begins at 23:59:59 or so and rings for ten seconds.
-        Round r("wait 8\nkey F5\nwait 0.1\nclick 300 200\n", {0, 30, 0, 23 * 3600 + 59 * 60 + 49});
-        auto lights = sample(r, 13.5, 30, [&] { return lightShown(r); });  // after the wipe
+        // The bomb 1.5 s into the round: the alarm begins at 23:59:59 or so and rings for ten
+        // seconds.
+        Round r("", {0, 30, 0, 23 * 3600 + 59 * 60 + 49});
+        r.inRound(1.4, "key F5\nwait 0.1\nclick 300 200");
+        auto lights = sample(r, 6.9, 23.4, [&] { return lightShown(r); });  // after the wipe
         r.run();
         EXPECT_GT(lights->length(), 9.9);
         EXPECT_LT(lights->length(), 10 + 27 * kTickSeconds + 0.2);
@@ -393,10 +386,11 @@ TEST(Round, ARoundAndABombAlarmAcrossMidnightEndInTime) {
 }
 
 TEST(Round, WithoutAValidGameTimeEndsAtOnceAndScoresNothing) {
-    // It ends in its first pass, at about 6.6 s: the pause, the wipe, the message.
-    Round r("wait 13\nkey ENTER\nwait 1\nkey ENTER\n", {0, 0});
-    r.at(12, [&] { EXPECT_TRUE(r.shows("ZEIT VORBEI", 253, 168, 4, 12)); });
-    r.at(13.5, [&] { EXPECT_TRUE(r.shows("HISCORE", 295, 10, 4, 12)); });
+    // It ends in its first pass: the pause, the wipe, the message.
+    Round r("", {0, 0});
+    r.inRound(6.4, "key ENTER\nwait 1\nkey ENTER");
+    r.inRound(5.4, [&] { EXPECT_TRUE(r.shows("ZEIT VORBEI", 253, 168, 4, 12)); });
+    r.inRound(6.9, [&] { EXPECT_TRUE(r.shows("HISCORE", 295, 10, 4, 12)); });
     EXPECT_TRUE(r.run());
     EXPECT_EQ(r.h.dir.read("brazzel.dat"), kEmptyTable);
 }
@@ -406,9 +400,9 @@ TEST(Round, TargetPositionsAreKeptInsideThePlayfield) {
     const std::vector<std::pair<int, int>> positions = {
         {0, 5}, {999, 999}, {586, 125}, {4, 347}, {300, 200}};
     Round r("", {}, positions);
-    r.key(8, keys::character(27));
+    r.inRound(1.4, "key ESC");
     std::vector<std::pair<int, int>> table;
-    r.at(7.5, [&] {
+    r.inRound(0.9, [&] {
         for (int j = 0; j < 5; ++j) table.emplace_back(r.g().positions.x[j], r.g().positions.y[j]);
     });
     r.run();
@@ -428,9 +422,9 @@ TEST(Round, OpponentsWithTooFewDistinctNamesAreDrawnAllTheSame) {
     };
     for (const auto& c : cases) {
         Round r("", {}, test::standardPositions(), c.figures);
-        r.key(8, keys::character(27));
+        r.inRound(1.4, "key ESC");
         std::vector<std::string> names;
-        r.at(7.5, [&] { names.assign(r.g().names.begin(), r.g().names.begin() + 5); });
+        r.inRound(0.9, [&] { names.assign(r.g().names.begin(), r.g().names.begin() + 5); });
         r.run();
         ASSERT_EQ(names.size(), 5u);
         std::vector<std::string> sorted = names;
@@ -480,30 +474,33 @@ TEST(Round, ACountOutsideOneToTwentyMeansNothingIsInstalled) {
 
 TEST(Round, TheFirstTargetIsNeverOpponentZeroAndEveryEndResetsTheRound) {
     // The three ends in turn: ESC, the bomb after a hit, the time; the table takes ENTER.
-    const char* scripts[] = {
-        "wait 7.5\nkey ESC\n",
-        "move 85 118\nwait 7.5\nclick 85 118\nwait 0.2\nkey F5\nwait 0.1\nclick 300 200\n"
-        "wait 30\ntype X\nkey ENTER\nkey ENTER\n",
-        "wait 60\nkey ENTER\n",
+    const struct {
+        const char* beforehand;  // from the start of the run
+        const char* inRound;     // from 0.9 s into the round
+    } scripts[] = {
+        {"", "key ESC"},
+        {"move 85 118",
+         "click 85 118\nwait 0.2\nkey F5\nwait 0.1\nclick 300 200\nwait 30\ntype X\nkey ENTER\n"
+         "key ENTER"},
+        {"", "wait 52.5\nkey ENTER"},
     };
     for (int seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        HeadlessOptions o;
-        o.seed = seed;
-        test::Harness h(scripts[seed % 3], o);
-        test::startWith(h, {"A", "B", "C", "D", "E"}, {{"DORF", samePosition(100, 200)}}, 0, 30, 0);
+        const auto& script = scripts[seed % 3];
+        Round r(script.beforehand, {0, 30, 0, 12 * 3600.0, static_cast<double>(seed)},
+                samePosition(100, 200), {"A", "B", "C", "D", "E"});
+        r.inRound(0.9, script.inRound);
         int first = -1;
-        h.machine->at(7.0, [&] { first = h.p->game.currentFigure; });
-        runRound(*h.p);
+        r.inRound(0.4, [&] { first = r.g().currentFigure; });
+        r.run();
         EXPECT_GE(first, 1);
-        expectReset(h.p->game);
+        expectReset(r.g());
     }
 }
 
 TEST(Round, TheBombSoundsEffectSevenThenTheCrackleOfTheExplosionThenTheSiren) {
-    fs::create_directories(kOutput);
-    Settings on{1};
-    Round r("wait 8\nkey F5\nwait 0.1\nclick 300 200\nwait 20\nkey ESC\n", on);
+    Round r("", {1});
+    r.inRound(1.4, "key F5\nwait 0.1\nclick 300 200\nwait 20\nkey ESC");
     EXPECT_FALSE(r.run());
     std::vector<Tone> tones = r.h.machine->tones();
     ASSERT_GT(tones.size(), 299u + 309u + 54u);
@@ -523,19 +520,20 @@ TEST(Round, TheBombSoundsEffectSevenThenTheCrackleOfTheExplosionThenTheSiren) {
     for (int f = 1000; f >= 610; f -= 15) expected.push_back(f);
     EXPECT_EQ(siren, expected);
     std::string wav = wavFile(r.h.machine->audio());
+    fs::create_directories(kOutput);
     std::ofstream(kOutput / "bomb.wav", std::ios::binary)
         .write(wav.data(), static_cast<std::streamsize>(wav.size()));
 }
 
 TEST(Round, PicturesOfTheInitialisationAndOfARemark) {
     // The crosshair rests on the target from the start, so it speaks at once.
-    Round r("move 110 150\n", {0, 30, 1}, samePosition(100, 200));
-    r.at(2.9, [&] { r.shot("initialisation"); });
-    r.at(7.0, [&] {
+    Round r("move 110 150", {0, 30, 1}, samePosition(100, 200));
+    r.at(2.9, [&] { r.picture("initialisation"); });
+    r.inRound(0.4, [&] {
         EXPECT_EQ(r.g().remarkShown, 1);
-        r.shot("playfield-remark");
+        r.picture("playfield-remark");
     });
-    r.key(7.5, keys::character(27));
+    r.inRound(0.9, "key ESC");
     r.run();
 }
 
@@ -544,32 +542,30 @@ TEST(Round, PictureOfADeliveredFigureMakingARemark) {
     const fs::path game = BRAZZEL_GAME_DIR;
     if (!fs::exists(game / "figur1.bmp") || !fs::exists(game / "land1a.bmp"))
         GTEST_SKIP() << "no demo content in " << game;
-    auto play = [&](const std::string& script, std::function<void(test::Harness&)> then) {
-        test::Harness h(script);
-        test::copyGameFiles(h.dir);
+    auto play = [&](const std::string& script, std::function<void(test::Scenario&)> then) {
+        test::Scenario s("", "round");
+        test::copyGameFiles(s.h.dir);
         for (const auto& entry : fs::directory_iterator(game)) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("figur", 0) == 0 || name.rfind("land", 0) == 0 || name == "brazzel.ini")
-                fs::copy_file(entry.path(), h.dir.path() / name);
+                fs::copy_file(entry.path(), s.h.dir.path() / name);
         }
-        h.machine->at(7.3, [&] { then(h); });
-        h.machine->at(7.4, [&] { h.p->machine.postKey(keys::character(27)); });
-        systemCheck(h.program());
-        runRound(*h.p);
+        s.inRound(0.4, script);
+        s.inRound(0.7, [&] { then(s); });
+        s.inRound(0.8, "key ESC");
+        systemCheck(s.p());
+        runRound(s.p());
     };
     // The same seed places the first target at the same place: find it, then rest the
     // crosshair on it before it moves.
-    int x = 0, y = 0;
-    play("", [&](test::Harness& h) {
-        x = h.p->game.positions.x[5] + 25 - kHotSpotX;
-        y = h.p->game.positions.y[5] - 35 - kHotSpotY;
+    std::string target;
+    play("", [&](test::Scenario& s) {
+        target = hotSpotAt(s.g().positions.x[5] + 25, s.g().positions.y[5] - 35);
     });
-    play("wait 7\nmove " + std::to_string(x) + " " + std::to_string(y) + "\n",
-         [&](test::Harness& h) {
-             EXPECT_EQ(h.p->game.remarkShown, 1);
-             fs::create_directories(kOutput);
-             HeadlessMachine::writePng(h.screen(), kOutput / "demo-remark.png");
-         });
+    play("move " + target, [&](test::Scenario& s) {
+        EXPECT_EQ(s.g().remarkShown, 1);
+        s.picture("demo-remark");
+    });
 }
 
 }  // namespace

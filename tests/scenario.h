@@ -1,6 +1,12 @@
 #pragma once
-// What the scenario tests of the game's screens share: a program after a clean start, a way
-// to ask whether a page shows a text, and installed figures and landscapes made by code.
+// What the scenario tests of the game's screens share: a program after a clean start with
+// installed figures and landscapes made by code, the moments of a round counted from its
+// start, and a way to ask whether a page shows a text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,14 +109,115 @@ inline void installContent(Harness& h, const std::vector<std::string>& figures,
     c.close();
 }
 
-// The delivered files, the content given, and the system check run: the program stands where
-// the main menu would start.
-inline void startWith(Harness& h, const std::vector<std::string>& figures,
-                      const std::vector<Landscape>& landscapes, int sound = 1, int gameTime = 60,
-                      int comments = 1) {
-    copyGameFiles(h.dir);
-    installContent(h, figures, landscapes, sound, gameTime, comments);
-    systemCheck(h.program());
-}
+// A text as a screen shows it: where, and in which colours.
+struct ScreenText {
+    std::string_view text;
+    int x, y, main, shade;
+};
+
+// A headless program in a directory of its own, with the player's input in a script. The
+// tests of one screen build on it: `start` brings the program to where the main menu would
+// begin, and `inRound` finds the moments of a round however long its start took.
+class Scenario {
+   public:
+    // `pictures` names the folder of the test output that `picture` writes into.
+    explicit Scenario(std::string_view script, std::string pictures, HeadlessOptions options = {})
+        : h(script, options), pictures_(std::move(pictures)) {}
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+
+    Program& p() { return h.program(); }
+    GameState& g() { return p().game; }
+    // Seconds of the run so far, as the script counts them.
+    double now() const { return h.machine->elapsed(); }
+    // Runs `action` when the run reaches `time`, in seconds as the script counts them.
+    void at(double time, std::function<void()> action) { h.machine->at(time, std::move(action)); }
+
+    // The delivered files, the content given and the system check. Without figures or
+    // landscapes the start warns of it, and ENTER answers.
+    void start(const std::vector<std::string>& figures, const std::vector<Landscape>& landscapes,
+               int sound = 1, int gameTime = 60, int comments = 1) {
+        copyGameFiles(h.dir);
+        installContent(h, figures, landscapes, sound, gameTime, comments);
+        if (figures.empty() || landscapes.empty())
+            at(2.5, [this] { p().machine.keys().push(keys::character('\r')); });
+        systemCheck(p());
+    }
+
+    // Whether `page` shows `text` at (x, y) in the colours given.
+    bool shows(std::string_view text, int x, int y, int main, int shade, int page = 0) {
+        return pageShows(p(), page, text, x, y, main, shade);
+    }
+    bool shows(const ScreenText& t) { return shows(t.text, t.x, t.y, t.main, t.shade); }
+    int pixel(int x, int y) { return h.screen().pixel(0, x, y); }
+    // The visible page as a PNG file in the test output, for a person to look at.
+    void picture(const std::string& name) {
+        const auto dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / pictures_;
+        std::filesystem::create_directories(dir);
+        HeadlessMachine::writePng(h.screen(), dir / (name + ".png"));
+    }
+
+    // Runs `action` `time` seconds after the round's loop has begun its first pass, the
+    // countdown over: the first round that starts after the first of these calls.
+    void inRound(double time, std::function<void()> action) {
+        whenTheRoundStarts([this, time, action = std::move(action)](double start) {
+            h.machine->at(start + time, action);
+        });
+    }
+    // The script lines of `script` from `time` seconds after the round's start on.
+    void inRound(double time, std::string_view script) {
+        whenTheRoundStarts([this, time, events = parseScript(script)](double start) {
+            for (const ScriptEvent& e : events) h.machine->at(start + time + e.time, e);
+        });
+    }
+    // Runs `action(t)` every `step` seconds of the round from `from` to `to`, one at a time.
+    void everyInRound(double from, double to, double step, std::function<void(double)> action) {
+        if (from >= to) return;
+        inRound(from, [this, from, to, step, action] {
+            action(from);
+            everyInRound(from + step, to, step, action);
+        });
+    }
+    // When the round's first pass ran, in seconds of the run.
+    double roundStart() const {
+        EXPECT_TRUE(roundStart_) << "the round has not started";
+        return roundStart_.value_or(0);
+    }
+
+    Harness h;
+
+   private:
+    // How long to look for a round's start before giving up on it.
+    static constexpr double kRoundStartWithin = 120;
+
+    void whenTheRoundStarts(std::function<void(double)> schedule) {
+        if (roundStart_) {
+            schedule(*roundStart_);
+            return;
+        }
+        waiting_.push_back(std::move(schedule));
+        if (waiting_.size() > 1) return;
+        const float before = g().roundStartTime;
+        const double since = now();
+        at(since, [this, before, since] { lookForTheRound(before, since); });
+    }
+    // The round reads the clock into its start time just before its first pass: look at
+    // every poll for that time to change.
+    void lookForTheRound(float before, double since) {
+        if (g().roundStartTime != before) {
+            roundStart_ = now();
+            for (auto& schedule : waiting_) schedule(*roundStart_);
+            waiting_.clear();
+        } else if (now() - since > kRoundStartWithin) {
+            ADD_FAILURE() << "no round started";
+        } else {
+            at(now() + kPollSeconds, [this, before, since] { lookForTheRound(before, since); });
+        }
+    }
+
+    std::string pictures_;
+    std::optional<double> roundStart_;
+    std::vector<std::function<void(double)>> waiting_;
+};
 
 }  // namespace brazzel::test

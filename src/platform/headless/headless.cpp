@@ -25,6 +25,10 @@ void HeadlessMachine::at(double time, std::function<void()> action) {
     lastEventTime_ = std::max(lastEventTime_, time);
 }
 
+void HeadlessMachine::at(double time, ScriptEvent event) {
+    at(time, [this, event = std::move(event)] { deliver(event); });
+}
+
 void HeadlessMachine::schedule(double time, std::function<void()> action) {
     actions_.push_back({time, std::move(action)});
     std::stable_sort(actions_.begin(), actions_.end(),

@@ -39,6 +39,8 @@ class HeadlessMachine : public Machine {
     double elapsed() const { return elapsed_; }
     // For tests: run `action` when the virtual clock reaches `time` (seconds since the start).
     void at(double time, std::function<void()> action);
+    // For tests: deliver `event` when the virtual clock reaches `time`, as a script line would.
+    void at(double time, ScriptEvent event);
     // Everything the speaker has played so far, and its tones.
     std::vector<int16_t> audio() const;
     std::vector<Tone> tones() const { return timeline_.tones(); }

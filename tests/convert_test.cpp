@@ -135,12 +135,12 @@ TEST(ConvertPalette, DitheredPhotoKeepsItsColoursOnAverage) {
 // ---------------------------------------------------------------------------------------
 // Scaling
 
-struct Box {
+struct Bounds {
     int left, top, width, height;
 };
 
 // The part of a figure that shows.
-Box shownPart(const Picture& p) {
+Bounds shownPart(const Picture& p) {
     int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
@@ -153,7 +153,7 @@ Box shownPart(const Picture& p) {
 TEST(ConvertScale, AFigureFitsWholeAndCentred) {
     struct Case {
         int w, h;
-        Box shown;
+        Bounds shown;
     };
     const std::vector<Case> cases = {
         {200, 100, {0, 22, 50, 25}},  // wide: full width, centred vertically
@@ -165,7 +165,7 @@ TEST(ConvertScale, AFigureFitsWholeAndCentred) {
         const Picture p = convert::fitFigure(filled(c.w, c.h, {255, 255, 0, 255}));
         ASSERT_EQ(p.width, 50);
         ASSERT_EQ(p.height, 70);
-        const Box b = shownPart(p);
+        const Bounds b = shownPart(p);
         EXPECT_EQ(b.left, c.shown.left) << c.w << "x" << c.h;
         EXPECT_EQ(b.top, c.shown.top) << c.w << "x" << c.h;
         EXPECT_EQ(b.width, c.shown.width) << c.w << "x" << c.h;
@@ -178,7 +178,7 @@ TEST(ConvertScale, TransparentBordersOfAFigureAreLeftOut) {
     Decoded d = filled(400, 400, {0, 0, 0, 0});
     for (int y = 10; y < 38; ++y)
         for (int x = 300; x < 320; ++x) put(d, x, y, {255, 0, 0, 255});
-    const Box b = shownPart(convert::fitFigure(d));
+    const Bounds b = shownPart(convert::fitFigure(d));
     EXPECT_EQ(b.left, 0);
     EXPECT_EQ(b.top, 0);
     EXPECT_EQ(b.width, 50);

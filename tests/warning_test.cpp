@@ -10,6 +10,7 @@
 
 #include "glyph_fixture.h"
 #include "harness.h"
+#include "scenario.h"
 #include "shell/startup.h"
 
 namespace brazzel {
@@ -46,18 +47,15 @@ struct Rig {
     test::Harness h;
 };
 
-struct Line {
-    std::string_view text;
-    int x, y, main, shade;
-};
+using test::ScreenText;
 
-void expectLines(Rig& rig, int page, const std::vector<Line>& lines) {
-    for (const Line& l : lines)
+void expectLines(Rig& rig, int page, const std::vector<ScreenText>& lines) {
+    for (const ScreenText& l : lines)
         EXPECT_EQ(rig.text(page, l.x, l.y, l.text, l.main, l.shade), l.text)
             << "at " << l.x << "," << l.y;
 }
 
-const Line kTitle{"!!  ACHTUNG  !!", 120, 10, 1, 3};
+const ScreenText kTitle{"!!  ACHTUNG  !!", 120, 10, 1, 3};
 
 TEST(Warning, FontSheetEndsAtOnceWithATextModeMessage) {
     Rig rig;
@@ -179,13 +177,13 @@ TEST(Warning, CrosshairSheetLeavesTheSubstituteBoxOnPage1) {
     }
 }
 
-const std::vector<Line> kChoice = {
+const std::vector<ScreenText> kChoice = {
     {"S", 10, 110, 1, 15},
     {"PIEL BEENDEN", 22, 110, 3, 12},
     {"N", 10, 130, 1, 15},
     {"EUSTART", 22, 130, 3, 12},
 };
-const Line kHint{"INFORMATIONEN SIEHE HILFE", 10, 90, 1, 11};
+const ScreenText kHint{"INFORMATIONEN SIEHE HILFE", 10, 90, 1, 11};
 
 // Codes 9 to 11: the message and the hint, no choice, back to the caller after one key.
 TEST(Warning, NothingInstalledReturnsAfterAKey) {
@@ -224,10 +222,10 @@ TEST(Warning, UnusableBitmapOffersTheChoice) {
     EXPECT_THROW(showWarning(rig.p(), "figur2.bmp", 1), Restart);
     EXPECT_GE(rig.h.machine->elapsed(), 2.0);
     EXPECT_FALSE(rig.h.dir.exists("figur2.bmp"));
-    std::vector<Line> lines = {kTitle,
-                               {"FIGUR2.BMP", 50, 30, 4, 2},
-                               {"BRAZZEL KANN DIESE DATEI NICHT FINDEN !", 10, 50, 1, 3},
-                               kHint};
+    std::vector<ScreenText> lines = {kTitle,
+                                     {"FIGUR2.BMP", 50, 30, 4, 2},
+                                     {"BRAZZEL KANN DIESE DATEI NICHT FINDEN !", 10, 50, 1, 3},
+                                     kHint};
     lines.insert(lines.end(), kChoice.begin(), kChoice.end());
     expectLines(rig, 1, lines);
     EXPECT_EQ(rig.s().visiblePage(), 1);

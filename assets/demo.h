@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program/pictures.h"
+#include "files/pictures.h"
 
 namespace brazzel::demo {
 

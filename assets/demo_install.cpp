@@ -5,6 +5,7 @@
 #include "bmpwriter.h"
 #include "demo.h"
 #include "files/catalogue.h"
+#include "files/pictures.h"
 #include "platform/headless/headless.h"
 #include "program/program.h"
 
@@ -26,12 +27,14 @@ struct Planned {
 
 std::vector<Planned> plan(const std::vector<Figure>& figs, const std::vector<Landscape>& lands) {
     std::vector<Planned> files;
-    for (size_t i = 0; i < figs.size(); ++i)
-        files.push_back({"figur" + std::to_string(i + 1) + ".bmp", bmpFile(figs[i].picture), true});
+    for (size_t i = 0; i < figs.size(); ++i) {
+        const int n = static_cast<int>(i + 1);
+        files.push_back({figureFileName(n), bmpFile(figs[i].picture), true});
+    }
     for (size_t i = 0; i < lands.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        files.push_back({"land" + n + "a.bmp", bmpFile(lands[i].before), true});
-        files.push_back({"land" + n + "b.bmp", bmpFile(lands[i].after), true});
+        const int n = static_cast<int>(i + 1);
+        files.push_back({landscapeFileName(n, kBeforePicture), bmpFile(lands[i].before), true});
+        files.push_back({landscapeFileName(n, kAfterPicture), bmpFile(lands[i].after), true});
     }
     const Landscape loose = looseLandscape();
     files.push_back({kLooseFigureFile, bmpFile(looseFigure().picture), false});

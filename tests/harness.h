@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/delivered.h"
 #include "platform/headless/headless.h"
 #include "program/program.h"
 #include "shell/screens.h"
@@ -27,15 +28,15 @@ class TempDir {
         std::filesystem::remove_all(path_, ec);
     }
     const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, std::string_view bytes) const {
+    void write(std::string_view name, std::string_view bytes) const {
         std::ofstream(path_ / name, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    std::string read(const std::string& name) const {
+    std::string read(std::string_view name) const {
         std::ifstream in(path_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+    bool exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
 
    private:
     std::filesystem::path path_;
@@ -68,11 +69,10 @@ struct Harness {
 
 // Copies the delivered data files of the staged game directory into `dir`.
 inline void copyGameFiles(const TempDir& dir) {
-    for (const char* name :
-         {"schrift1.bmp", "schrift2.bmp", "visiere.bmp", "alarm.bmp", "brazzel.hlp"}) {
-        std::filesystem::path from = std::filesystem::path(BRAZZEL_GAME_DIR) / name;
+    for (const DeliveredFile& file : kDeliveredFiles) {
+        std::filesystem::path from = std::filesystem::path(BRAZZEL_GAME_DIR) / file.name;
         if (std::filesystem::exists(from))
-            std::filesystem::copy_file(from, dir.path() / name,
+            std::filesystem::copy_file(from, dir.path() / file.name,
                                        std::filesystem::copy_options::overwrite_existing);
     }
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "files/delivered.h"
+#include "files/helpfile.h"
 #include "scenario.h"
 
 namespace brazzel {
@@ -71,7 +73,7 @@ TEST(Help, TheDeliveredFileFillsEachSectionLineByLine) {
         script += std::string("key ") + s.key + "\nwait 1\nkey ESC\nwait 1\n";
     script += "key ESC\n";
     Help help(script);
-    const std::string file = help.h.dir.read(HelpFile::kName);
+    const std::string file = help.h.dir.read(kHelpText.name);
     ASSERT_EQ(file.size(), static_cast<size_t>(HelpFile::kRecords * HelpFile::kRecordLength));
 
     const int expectedLines[] = {23, 3, 9, 33, 25, 35, 10};
@@ -115,7 +117,7 @@ TEST(Help, TheDeliveredFileFillsEachSectionLineByLine) {
     EXPECT_TRUE(contentsShown);
     EXPECT_GE(help.now(), 3.0 + 2.0 * 7);
     EXPECT_FALSE(help.p().files.isOpen(1));
-    EXPECT_EQ(help.h.dir.read(HelpFile::kName), file);
+    EXPECT_EQ(help.h.dir.read(kHelpText.name), file);
 }
 
 TEST(Help, OnlyADigitOfASectionOrEscLeadsOnFromTheContents) {
@@ -157,7 +159,7 @@ TEST(Help, AMissingFileIsReportedAndLeavesNoEmptyFileBehind) {
     for (bool emptyFile : {false, true}) {
         SCOPED_TRACE(emptyFile ? "an empty file" : "no file");
         Help help("wait 3\nkey 1\nwait 1\nkey 1\n");
-        std::filesystem::remove(help.h.dir.path() / HelpFile::kName);
+        std::filesystem::remove(help.h.dir.path() / kHelpText.name);
         if (emptyFile) help.h.dir.write("BRAZZEL.HLP", "");
         bool firstVisit = false;
         help.at(2.9, [&] {
@@ -195,7 +197,7 @@ TEST(Help, RecordsPastTheEndOfAShortFileAreBlankLines) {
     Help help(
         "wait 3\nkey 3\nwait 1\nkey ESC\nkey 6\nwait 1\nkey ESC\nkey 2\nwait 1\nkey ESC\n"
         "key ESC\n");
-    help.h.dir.write(HelpFile::kName, file);
+    help.h.dir.write(kHelpText.name, file);
     std::vector<std::string> trapped;
     help.p().machine.trap().install([&](const std::string& what) {
         trapped.push_back(what);
@@ -227,7 +229,7 @@ TEST(Help, RecordsPastTheEndOfAShortFileAreBlankLines) {
     showHelp(help.p());
     EXPECT_TRUE(trapped.empty());
     EXPECT_GE(help.now(), 6.0);
-    EXPECT_EQ(help.h.dir.read(HelpFile::kName), file);
+    EXPECT_EQ(help.h.dir.read(kHelpText.name), file);
 }
 
 TEST(Help, TheHelpButtonOpensTheViewerAndEscLeadsBackToTheMenu) {

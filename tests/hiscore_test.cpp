@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "files/hiscore.h"
 #include "glyph_fixture.h"
 #include "harness.h"
 #include "scenario.h"

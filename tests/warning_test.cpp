@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/catalogue.h"
+#include "files/delivered.h"
 #include "glyph_fixture.h"
 #include "harness.h"
 #include "scenario.h"
@@ -59,9 +61,9 @@ const ScreenText kTitle{"!!  ACHTUNG  !!", 120, 10, 1, 3};
 
 TEST(Warning, FontSheetEndsAtOnceWithATextModeMessage) {
     Rig rig;
-    rig.h.dir.write("schrift1.bmp", "");
-    rig.p().files.open("schrift1.bmp", 7, Access::Byte);
-    EXPECT_THROW(showWarning(rig.p(), "schrift1.bmp", 1), ProgramEnd);
+    rig.h.dir.write(kFontSheet.name, "");
+    rig.p().files.open(kFontSheet.name, kPictureFile, Access::Byte);
+    EXPECT_THROW(showWarning(rig.p(), kFontSheet.name, Warning::FileMissing), ProgramEnd);
     const Raster& s = rig.s();
     ASSERT_TRUE(s.inTextMode());
     EXPECT_EQ(s.visiblePage(), 0);
@@ -85,20 +87,20 @@ TEST(Warning, FontSheetEndsAtOnceWithATextModeMessage) {
         EXPECT_EQ(shown, l.text);
         EXPECT_EQ(s.textCell(l.row, l.column - 1).ch, ' ');
     }
-    EXPECT_LT(rig.h.machine->elapsed(), 0.5);       // no key is waited for
-    EXPECT_TRUE(rig.h.dir.exists("schrift1.bmp"));  // and nothing deleted
-    EXPECT_FALSE(rig.p().files.isOpen(7));
+    EXPECT_LT(rig.h.machine->elapsed(), 0.5);        // no key is waited for
+    EXPECT_TRUE(rig.h.dir.exists(kFontSheet.name));  // and nothing deleted
+    EXPECT_FALSE(rig.p().files.isOpen(kPictureFile));
 }
 
 // A font sheet that is missing or damaged ends the whole run with the message, status 0.
 TEST(Warning, FontSheetProblemsEndTheRun) {
     for (std::string bytes : {std::string(), std::string("BM\0\0", 4)}) {
         test::Harness h;
-        if (!bytes.empty()) h.dir.write("schrift1.bmp", bytes);
+        if (!bytes.empty()) h.dir.write(kFontSheet.name, bytes);
         EXPECT_EQ(runGame(*h.machine), 0);
         ASSERT_TRUE(h.screen().inTextMode());
         EXPECT_EQ(h.screen().textCell(12, 30).ch, 'S');  // "SCHRIFT1.BMP"
-        EXPECT_EQ(h.dir.read("schrift1.bmp"), bytes);
+        EXPECT_EQ(h.dir.read(kFontSheet.name), bytes);
     }
 }
 
@@ -106,7 +108,7 @@ TEST(Warning, BeepsTwiceOnlyWhenSoundIsOn) {
     for (int sound : {1, 0}) {
         Rig rig;
         rig.p().settings.sound = static_cast<int16_t>(sound);
-        showWarning(rig.p(), "", 9);
+        showWarning(rig.p(), Warning::NoFigures);
         std::vector<Tone> tones = rig.h.machine->tones();
         EXPECT_EQ(tones.size(), sound ? 2u : 0u);
         for (size_t i = 1; i < tones.size(); ++i) EXPECT_GE(tones[i].start, tones[i - 1].end());
@@ -115,11 +117,12 @@ TEST(Warning, BeepsTwiceOnlyWhenSoundIsOn) {
 
 TEST(Warning, HelpFileMissing) {
     Rig rig;
-    rig.h.dir.write("brazzel.hlp", "");
-    rig.p().files.open("brazzel.hlp", 1, Access::Record);  // left open by the size check
+    rig.h.dir.write(kHelpText.name, "");
+    rig.p().files.open(kHelpText.name, kHelpText.fileNumber,
+                       Access::Record);  // left open by the size check
     bool shown = false;
     rig.h.machine->at(0.5, [&] {
-        shown = rig.s().visiblePage() == 1 && !rig.h.dir.exists("brazzel.hlp");
+        shown = rig.s().visiblePage() == 1 && !rig.h.dir.exists(kHelpText.name);
         expectLines(rig, 1,
                     {kTitle,
                      {"BRAZZEL KANN DIE HILFEDATEI", 157, 50, 1, 3},
@@ -128,7 +131,7 @@ TEST(Warning, HelpFileMissing) {
         EXPECT_EQ(rig.s().pixel(1, 3, 3), kFrame);  // the frame lines come with the copy
         EXPECT_EQ(rig.s().pixel(1, 4, 4), 8);
     });
-    showWarning(rig.p(), "brazzel.hlp", 0);
+    showWarning(rig.p(), kHelpText.name, Warning::HelpFileMissing);
     EXPECT_TRUE(shown);
     EXPECT_GE(rig.h.machine->elapsed(), 1.0);
     EXPECT_EQ(rig.s().drawingPage(), 0);
@@ -139,13 +142,13 @@ TEST(Warning, HelpFileMissing) {
 
 TEST(Warning, HelpFileFaultyKeepsTheFile) {
     Rig rig;
-    rig.h.dir.write("brazzel.hlp", "kurz");
-    showWarning(rig.p(), "brazzel", 0);
+    rig.h.dir.write(kHelpText.name, "kurz");
+    showWarning(rig.p(), kHelpText.name, Warning::HelpFileFaulty);
     expectLines(rig, 1,
                 {kTitle,
                  {"DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50, 1, 3},
                  {"PROGRAMM WIRD FORTGESETZT", 169, 80, 1, 3}});
-    EXPECT_EQ(rig.h.dir.read("brazzel.hlp"), "kurz");
+    EXPECT_EQ(rig.h.dir.read(kHelpText.name), "kurz");
     EXPECT_EQ(rig.s().drawingPage(), 0);
     EXPECT_EQ(rig.s().visiblePage(), 0);
     EXPECT_TRUE(rig.page0Untouched());
@@ -153,18 +156,19 @@ TEST(Warning, HelpFileFaultyKeepsTheFile) {
 
 // The crosshair sheet: the program goes on with a box for substitute pictures on page 1.
 TEST(Warning, CrosshairSheetLeavesTheSubstituteBoxOnPage1) {
-    for (WarningCode code : {1, 3}) {
-        SCOPED_TRACE(code);
+    for (Warning code : {Warning::FileMissing, Warning::NotWindowsBitmap}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const bool missing = code == Warning::FileMissing;
         Rig rig;
-        rig.h.dir.write("visiere.bmp", code == 1 ? "" : "XX");
+        rig.h.dir.write(kCrosshairSheet.name, missing ? "" : "XX");
         rig.h.machine->at(0.5, [&] {
             expectLines(rig, 1,
                         {kTitle,
                          {"BRAZZEL KANN DIE DATEI VISIERE.BMP NICHT FINDEN", 37, 50, 1, 3},
                          {"PROGRAMM WIRD MIT ERSATZVISIEREN FORTGESETZT", 55, 80, 1, 3}});
         });
-        showWarning(rig.p(), "visiere.bmp", code);
-        EXPECT_EQ(rig.h.dir.exists("visiere.bmp"), code != 1);  // only the empty file goes
+        showWarning(rig.p(), kCrosshairSheet.name, code);
+        EXPECT_EQ(rig.h.dir.exists(kCrosshairSheet.name), !missing);  // only the empty file goes
         const Raster& s = rig.s();
         EXPECT_EQ(s.drawingPage(), 1);
         EXPECT_EQ(s.visiblePage(), 0);
@@ -188,17 +192,17 @@ const ScreenText kHint{"INFORMATIONEN SIEHE HILFE", 10, 90, 1, 11};
 // Codes 9 to 11: the message and the hint, no choice, back to the caller after one key.
 TEST(Warning, NothingInstalledReturnsAfterAKey) {
     const struct {
-        WarningCode code;
+        Warning code;
         std::string_view message;
     } cases[] = {
-        {9, "ES SIND KEINE FIGUREN INSTALLIERT"},
-        {10, "ES SIND KEINE LANDSCHAFTEN INSTALLIERT"},
-        {11, "ES SIND WEDER LANDSCHAFTEN NOCH FIGUREN INSTALLIERT"},
+        {Warning::NoFigures, "ES SIND KEINE FIGUREN INSTALLIERT"},
+        {Warning::NoLandscapes, "ES SIND KEINE LANDSCHAFTEN INSTALLIERT"},
+        {Warning::NothingInstalled, "ES SIND WEDER LANDSCHAFTEN NOCH FIGUREN INSTALLIERT"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(static_cast<int>(c.code));
         Rig rig;
-        rig.p().files.open("brazzel.ini", 1, Access::Byte);
+        rig.p().files.open(kCatalogueName, kCatalogueFile, Access::Byte);
         bool seen = false;
         rig.h.machine->at(0.5, [&] {
             seen = rig.s().visiblePage() == 1;
@@ -206,9 +210,9 @@ TEST(Warning, NothingInstalledReturnsAfterAKey) {
             EXPECT_EQ(rig.text(1, 50, 30, "        ", 4, 2), "        ");  // no name
             EXPECT_EQ(rig.text(1, 10, 110, " ", 1, 15), " ");              // no choice
         });
-        showWarning(rig.p(), "", c.code);
+        showWarning(rig.p(), c.code);
         EXPECT_TRUE(seen);
-        EXPECT_FALSE(rig.p().files.isOpen(1));
+        EXPECT_FALSE(rig.p().files.isOpen(kCatalogueFile));
         EXPECT_EQ(rig.s().drawingPage(), 0);
         EXPECT_EQ(rig.s().visiblePage(), 0);
         EXPECT_TRUE(rig.page0Untouched());
@@ -219,7 +223,7 @@ TEST(Warning, NothingInstalledReturnsAfterAKey) {
 TEST(Warning, UnusableBitmapOffersTheChoice) {
     Rig rig("wait 1\nkey x\nkey F1\nkey ENTER\nwait 1\nkey n");
     rig.h.dir.write("figur2.bmp", "");
-    EXPECT_THROW(showWarning(rig.p(), "figur2.bmp", 1), Restart);
+    EXPECT_THROW(showWarning(rig.p(), "figur2.bmp", Warning::FileMissing), Restart);
     EXPECT_GE(rig.h.machine->elapsed(), 2.0);
     EXPECT_FALSE(rig.h.dir.exists("figur2.bmp"));
     std::vector<ScreenText> lines = {kTitle,
@@ -235,11 +239,11 @@ TEST(Warning, UnusableBitmapOffersTheChoice) {
 // The two 55-character messages put their last three characters on a second line.
 TEST(Warning, LongMessagesWrap) {
     const struct {
-        WarningCode code;
+        Warning code;
         std::string_view first, rest;
     } cases[] = {
-        {3, "DIESE DATEI WURDE NICHT IM WINDOWS-BITMAP GESPEICHER", "T !"},
-        {6, "BRAZZEL KANN KEINE KOMPRIMIERTEN GRAFIKEN VERARBEITE", "N !"},
+        {Warning::NotWindowsBitmap, "DIESE DATEI WURDE NICHT IM WINDOWS-BITMAP GESPEICHER", "T !"},
+        {Warning::Compressed, "BRAZZEL KANN KEINE KOMPRIMIERTEN GRAFIKEN VERARBEITE", "N !"},
     };
     for (const auto& c : cases) {
         Rig rig("key N");
@@ -254,7 +258,7 @@ TEST(Warning, LongMessagesWrap) {
 TEST(Warning, SEndsThroughTheFarewellScreen) {
     Rig rig("key s\nwait 1\nkey x");
     try {
-        showWarning(rig.p(), "alarm.bmp", 2);
+        showWarning(rig.p(), kAlarmSheet.name, Warning::NotABitmap);
         FAIL() << "the warning returned";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status, 0);
@@ -270,10 +274,10 @@ TEST(Warning, SEndsThroughTheFarewellScreen) {
 TEST(Warning, AMissingLogoSheetAtStartEndsTheRunOnS) {
     test::Harness h("wait 3\nkey S\nwait 1\nkey x");
     test::copyGameFiles(h.dir);
-    if (!h.dir.exists("schrift1.bmp")) GTEST_SKIP() << "the font sheet is not staged yet";
-    std::filesystem::remove(h.dir.path() / "schrift2.bmp");
+    if (!h.dir.exists(kFontSheet.name)) GTEST_SKIP() << "the font sheet is not staged yet";
+    std::filesystem::remove(h.dir.path() / kLogoSheet.name);
     EXPECT_EQ(runGame(*h.machine), 0);
-    EXPECT_FALSE(h.dir.exists("schrift2.bmp"));
+    EXPECT_FALSE(h.dir.exists(kLogoSheet.name));
     EXPECT_EQ(h.screen().visiblePage(), 1);
 }
 

@@ -1,20 +1,18 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
+#include "files/filenumbers.h"
+#include "files/pictures.h"
 #include "platform/bytes.h"
-#include "program/pictures.h"
 #include "program/program.h"
 
 namespace brazzel {
 
 namespace {
-
-// Our own file number, so that a file the caller holds open (the catalogue is file 1 during
-// a round's set-up) is left alone.
-constexpr int kBitmapFile = 7;
 
 constexpr int kHeaderBytes = 54;
 constexpr int kInfoHeaderSize = 40;
@@ -30,18 +28,6 @@ constexpr int kTop = kPictureTop;
 constexpr int kPicturePage = 1;
 constexpr int kViewPage = 0;
 
-// The codes of the warning screen for a file it cannot use, in the order of the checks.
-enum LoadCode : WarningCode {
-    kEmpty = 1,
-    kNoSignature = 2,
-    kWrongHeaderSize = 3,
-    kTooManyPlanes = 4,
-    kNotFourBit = 5,
-    kCompressed = 6,
-    kTooWide = 7,
-    kTooHigh = 8,
-};
-
 struct Header {
     std::string signature;
     int32_t offset, headerSize, width, height;
@@ -54,16 +40,16 @@ Header parseHeader(const std::string& b) {
             readInt32LE(b, 22), readInt16LE(b, 26), readInt16LE(b, 28), readInt32LE(b, 30)};
 }
 
-// The first failing check decides; 0 when the file can be drawn.
-WarningCode check(const Header& h) {
-    if (h.signature != "BM") return kNoSignature;
-    if (h.headerSize != kInfoHeaderSize) return kWrongHeaderSize;
-    if (h.planes != kPlanes) return kTooManyPlanes;
-    if (h.bitsPerPixel != kBitsPerPixel) return kNotFourBit;
-    if (h.compression != kNoCompression) return kCompressed;
-    if (h.width > kMaxWidth) return kTooWide;
-    if (h.height > kMaxHeight) return kTooHigh;
-    return 0;
+// The first failing check decides; nothing when the file can be drawn.
+std::optional<Warning> check(const Header& h) {
+    if (h.signature != "BM") return Warning::NotABitmap;
+    if (h.headerSize != kInfoHeaderSize) return Warning::NotWindowsBitmap;
+    if (h.planes != kPlanes) return Warning::TooManyPlanes;
+    if (h.bitsPerPixel != kBitsPerPixel) return Warning::NotFourBit;
+    if (h.compression != kNoCompression) return Warning::Compressed;
+    if (h.width > kMaxWidth) return Warning::TooWide;
+    if (h.height > kMaxHeight) return Warning::TooHigh;
+    return std::nullopt;
 }
 
 // Two pixels a byte, each row padded to whole groups of 4 bytes (w rounded up to 8, halved).
@@ -77,7 +63,7 @@ void drawRows(Program& p, const Header& h, bool offsetInFile) {
     std::string data(static_cast<size_t>(stride) * static_cast<size_t>(h.height), '\0');
     // Bytes beyond the end of the file read as zero, and so do all of them when the offset
     // points outside the file.
-    if (offsetInFile) p.files.readOn(kBitmapFile, data);
+    if (offsetInFile) p.files.readOn(kPictureFile, data);
     std::vector<uint8_t> row(static_cast<size_t>(h.width));
     for (int i = 0; i < h.height; ++i) {
         const char* bytes = data.data() + static_cast<size_t>(i) * static_cast<size_t>(stride);
@@ -93,25 +79,25 @@ void drawRows(Program& p, const Header& h, bool offsetInFile) {
 
 void loadBitmap(Program& p, std::string_view fileName) {
     p.screen.setPages(kPicturePage, kViewPage);
-    p.files.open(fileName, kBitmapFile, Access::Byte);
-    if (p.files.length(kBitmapFile) == 0) {
-        showWarning(p, fileName, kEmpty);
+    p.files.open(fileName, kPictureFile, Access::Byte);
+    if (p.files.length(kPictureFile) == 0) {
+        showWarning(p, fileName, Warning::FileMissing);
         return;
     }
     std::string bytes(kHeaderBytes, '\0');
-    p.files.readAt(kBitmapFile, 1, bytes);
+    p.files.readAt(kPictureFile, 1, bytes);
     const Header h = parseHeader(bytes);
-    if (WarningCode code = check(h)) {
-        showWarning(p, fileName, code);
+    if (const std::optional<Warning> warning = check(h)) {
+        showWarning(p, fileName, *warning);
         return;
     }
     // An offset before the start of the file is no reason to stop the game with a run-time
     // error: like one past its end, it leaves no pixel bytes to read.
-    const bool offsetInFile = h.offset >= 0 && h.offset < p.files.length(kBitmapFile);
-    if (offsetInFile) p.files.seek(kBitmapFile, h.offset + 1);
+    const bool offsetInFile = h.offset >= 0 && h.offset < p.files.length(kPictureFile);
+    if (offsetInFile) p.files.seek(kPictureFile, h.offset + 1);
     // A width or height of 0 or less (a top-down picture) passes the checks and draws nothing.
     if (h.width > 0 && h.height > 0) drawRows(p, h, offsetInFile);
-    p.files.close(kBitmapFile);
+    p.files.close(kPictureFile);
 }
 
 }  // namespace brazzel

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "files/delivered.h"
 #include "program/program.h"
 #include "ui/credits.h"
 #include "ui/text.h"
@@ -10,12 +11,6 @@
 namespace brazzel {
 
 namespace {
-
-// The names that the callers pass; compared exactly, in lower case.
-constexpr std::string_view kFontSheet = "schrift1.bmp";
-constexpr std::string_view kHelpFile = "brazzel.hlp";
-constexpr std::string_view kFaultyHelpFile = "brazzel";
-constexpr std::string_view kCrosshairSheet = "visiere.bmp";
 
 // Without the font nothing can be drawn in graphics mode, so this one speaks in text mode.
 struct TextLine {
@@ -57,9 +52,7 @@ constexpr int kSubstituteColour = 4;
 constexpr int kFileNameX = 50, kFileNameY = 30;
 constexpr Colours kFileNameColours{4, 2};
 constexpr int kCodeMessageX = 10, kCodeMessageY = 50;
-constexpr WarningCode kNothingInstalled = 11;  // sent without a file name
-constexpr WarningCode kFileMissing = 1;
-constexpr WarningCode kLastBitmapCode = 8;
+// By code, 0 to 11.
 constexpr std::array<std::string_view, 12> kCodeMessages{{
     "",
     "BRAZZEL KANN DIESE DATEI NICHT FINDEN !",
@@ -117,30 +110,57 @@ void deleteIfPresent(Program& p, std::string_view name) {
     }
 }
 
-void generalCase(Program& p, std::string_view fileName, WarningCode code) {
-    if (code != kNothingInstalled)
+bool isLoaderWarning(Warning code) {
+    return code >= Warning::FileMissing && code <= Warning::TooHigh;
+}
+
+void helpFileCase(Program& p, const DeliveredFile& file, Warning code) {
+    if (code == Warning::HelpFileFaulty) {
+        draw(p, kHelpFileFaulty);
+    } else {
+        deleteIfPresent(p, file.name);
+        draw(p, kHelpFileMissing);
+    }
+    p.machine.awaitKey();
+    p.screen.setPages(0, 0);
+}
+
+void crosshairSheetCase(Program& p, const DeliveredFile& file, Warning code) {
+    Raster& s = p.screen;
+    if (code == Warning::FileMissing) deleteIfPresent(p, file.name);
+    draw(p, kCrosshairSheetMissing);
+    p.machine.awaitKey();
+    s.setPages(1, 0);
+    s.fillBox(kSubstituteCrosshairs.x1, kSubstituteCrosshairs.y1, kSubstituteCrosshairs.x2,
+              kSubstituteCrosshairs.y2, kSubstituteColour);
+}
+
+void generalCase(Program& p, std::string_view fileName, Warning code) {
+    if (code != Warning::NothingInstalled)
         drawText(p, fileName, kFileNameX, kFileNameY, kFileNameColours.main,
                  kFileNameColours.shade);
-    std::string_view message =
-        code >= 0 && code < static_cast<int>(kCodeMessages.size()) ? kCodeMessages[code] : "";
+    const auto index = static_cast<size_t>(code);
+    std::string_view message = index < kCodeMessages.size() ? kCodeMessages[index] : "";
     drawText(p, message, kCodeMessageX, kCodeMessageY, kMessageColours.main, kMessageColours.shade);
-    if (code == kFileMissing) deleteIfPresent(p, fileName);
+    if (code == Warning::FileMissing) deleteIfPresent(p, fileName);
     draw(p, kHint);
-    if (code >= kFileMissing && code <= kLastBitmapCode) endOrRestart(p);
+    if (isLoaderWarning(code)) endOrRestart(p);
     p.machine.awaitKey();
     p.screen.setPages(0, 0);
 }
 
 }  // namespace
 
-void showWarning(Program& p, std::string_view fileName, WarningCode code) {
+void showWarning(Program& p, std::string_view fileName, Warning code) {
     Raster& s = p.screen;
     if (p.settings.soundOn()) {
         p.machine.beep();
         p.machine.beep();
     }
     p.files.closeAll();
-    if (fileName == kFontSheet) fontSheetMissing(p);
+    const DeliveredFile* delivered = deliveredFile(fileName);
+    const WhenUnusable when = delivered ? delivered->whenUnusable : WhenUnusable::ByCode;
+    if (when == WhenUnusable::EndAtOnce) fontSheetMissing(p);
 
     // The message goes over a copy of the screen, so the screen underneath survives.
     s.copyPage(0, 1);
@@ -148,25 +168,16 @@ void showWarning(Program& p, std::string_view fileName, WarningCode code) {
     s.fillBox(kMessageArea.x1, kMessageArea.y1, kMessageArea.x2, kMessageArea.y2, kBackground);
     draw(p, kTitle);
 
-    if (fileName == kHelpFile) {
-        deleteIfPresent(p, kHelpFile);
-        draw(p, kHelpFileMissing);
-        p.machine.awaitKey();
-        s.setPages(0, 0);
-    } else if (fileName == kFaultyHelpFile) {
-        draw(p, kHelpFileFaulty);
-        p.machine.awaitKey();
-        s.setPages(0, 0);
-    } else if (fileName == kCrosshairSheet) {
-        if (code == kFileMissing) deleteIfPresent(p, kCrosshairSheet);
-        draw(p, kCrosshairSheetMissing);
-        p.machine.awaitKey();
-        s.setPages(1, 0);
-        s.fillBox(kSubstituteCrosshairs.x1, kSubstituteCrosshairs.y1, kSubstituteCrosshairs.x2,
-                  kSubstituteCrosshairs.y2, kSubstituteColour);
-    } else {
+    if (when == WhenUnusable::GoOn)
+        helpFileCase(p, *delivered, code);
+    else if (when == WhenUnusable::Substitutes)
+        crosshairSheetCase(p, *delivered, code);
+    else
         generalCase(p, fileName, code);
-    }
+}
+
+void showWarning(Program& p, Warning code) {
+    showWarning(p, "", code);
 }
 
 }  // namespace brazzel

@@ -54,14 +54,6 @@ int16_t usableCount(int16_t count) {
     return count >= 0 && count <= kMaxInstalled ? count : 0;
 }
 
-std::string figureFileName(int n) {
-    return "figur" + decimal(n) + ".bmp";
-}
-
-std::string landscapeFileName(int n, char picture) {
-    return "land" + decimal(n) + picture + ".bmp";
-}
-
 std::string positionField(int value) {
     return fitted(decimal(value), kPositionDigits);
 }

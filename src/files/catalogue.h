@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/filenumbers.h"
+
 namespace brazzel {
 
 struct Program;
@@ -14,7 +16,6 @@ class FileService;
 class Trap;
 
 inline constexpr char kCatalogueName[] = "brazzel.ini";
-inline constexpr int kCatalogueFile = 1;
 inline constexpr int32_t kCatalogueLength = 1209;
 inline constexpr int kMaxInstalled = 20;
 
@@ -68,13 +69,6 @@ struct CatalogueHeader {
 // A count as the record loops may use it: 0 to 20 as it stands, anything else as 0, since a
 // count beyond the records would send reads and writes past the end of the file.
 int16_t usableCount(int16_t count);
-
-// The pictures of figure n, and of landscape n before and after the explosion; n in decimal
-// without leading zeros ("figur7.bmp", "land12a.bmp").
-inline constexpr char kBeforePicture = 'a';
-inline constexpr char kAfterPicture = 'b';
-std::string figureFileName(int n);
-std::string landscapeFileName(int n, char picture);
 
 // One coordinate of a position part: its digits, left-aligned and blank-padded to three
 // characters (5 is "5  ", 126 is "126").

@@ -1,5 +1,5 @@
-#include <algorithm>
-
+#include "files/delivered.h"
+#include "files/helpfile.h"
 #include "help/help.h"
 #include "program/program.h"
 #include "ui/text.h"
@@ -8,7 +8,6 @@ namespace brazzel {
 
 namespace {
 
-constexpr int kHelpFileNumber = 1;
 constexpr int kBackground = 8;
 constexpr char kEscape = 27;
 
@@ -66,7 +65,7 @@ void showSection(Program& p, const HelpFile::Section& s) {
     draw(p, s.title, kSectionTitleX, kSectionTitleY, kSectionTitleColours);
     std::string record(HelpFile::kRecordLength, ' ');
     for (int r = s.first; r <= s.last; ++r) {
-        p.files.readAt(kHelpFileNumber, r, record);
+        p.files.readAt(kHelpText.fileNumber, r, record);
         std::string text(1, kSmallFont);
         text += HelpFile::line(record);
         draw(p, text, kLineX, kFirstLineY + kLineSpacing * (r - s.first), kLineColours);
@@ -77,19 +76,13 @@ void showSection(Program& p, const HelpFile::Section& s) {
 
 }  // namespace
 
-std::string HelpFile::line(std::string record) {
-    std::replace(record.begin(), record.end(), '\0', ' ');
-    record.erase(record.find_last_not_of(' ') + 1);
-    return record;
-}
-
 void showHelp(Program& p) {
-    p.files.open(HelpFile::kName, kHelpFileNumber, Access::Record, HelpFile::kRecordLength);
-    if (p.files.length(kHelpFileNumber) == 0) {
+    p.files.open(kHelpText.name, kHelpText.fileNumber, Access::Record, HelpFile::kRecordLength);
+    if (p.files.length(kHelpText.fileNumber) == 0) {
         // The open has just created the file empty; take it away again, so that the next
         // visit and the next start still see it missing.
         p.files.closeAll();
-        p.files.remove(HelpFile::kName);
+        p.files.remove(kHelpText.name);
         fill(p, kHelpArea);
         draw(p, kMissingMessage, kMissingX, kMissingY, kMissingColours);
         p.machine.awaitKey();

@@ -1,10 +1,11 @@
 // Installing a figure or a landscape: the player names bitmap files of the game directory,
 // the screen checks them, asks for the name (and a landscape's five target positions),
 // writes the catalogue and then renames the files to the numbered names that a round reads.
-#include <array>
 #include <string>
 
 #include "files/catalogue.h"
+#include "files/delivered.h"
+#include "files/pictures.h"
 #include "options/screens.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
@@ -14,8 +15,6 @@
 namespace brazzel {
 
 namespace {
-
-constexpr int kUserFile = 2;  // the catalogue is file 1 and stays open beside it
 
 constexpr Colours kFigureLabelColours{11, 2};
 constexpr Colours kLandscapeLabelColours{11, 3};
@@ -51,9 +50,6 @@ constexpr std::string_view kRefusalStart = "DATEI ";
 constexpr std::string_view kIsDelivered = " IST TEIL VON BRAZZEL !";
 constexpr std::string_view kIsInstalled = " IST SCHON INSTALLIERT !";
 constexpr std::string_view kIsTaken = " IST SCHON VORHANDEN !";
-// The sheets that every start reads; moved away, the next start would fail.
-constexpr std::array<std::string_view, 4> kDeliveredSheets{
-    {"SCHRIFT1", "SCHRIFT2", "VISIERE", "ALARM"}};
 
 // The field lengths of the text field, and the blanks that erase the rest of the dots when
 // an accepted input is drawn again over its field.
@@ -211,9 +207,9 @@ class Installation {
     // The existence test: a file of length 0 counts as missing. Opening a missing file
     // created it empty, so that file goes again.
     bool present(const std::string& file, const Line& missing) {
-        p_.files.open(file, kUserFile, Access::Byte);
-        if (p_.files.length(kUserFile) != 0) {
-            p_.files.close(kUserFile);
+        p_.files.open(file, kPlayerPictureFile, Access::Byte);
+        if (p_.files.length(kPlayerPictureFile) != 0) {
+            p_.files.close(kPlayerPictureFile);
             return true;
         }
         draw(p_, missing);
@@ -226,8 +222,9 @@ class Installation {
     // Moving a delivered sheet would break the next start; moving an installed picture
     // would take it from the figure or landscape that it belongs to.
     bool mayMove(const std::string& file) {
-        for (std::string_view sheet : kDeliveredSheets)
-            if (sameName(file, joined(sheet, kBitmapExtension)))
+        // The sheets that every start reads; moved away, the next start would fail.
+        for (const DeliveredFile& delivered : kDeliveredFiles)
+            if (delivered.sheet && sameName(file, delivered.name))
                 return refuse(fileMessage(file, kIsDelivered));
         if (isInstalledPicture(file)) return refuse(fileMessage(file, kIsInstalled));
         return true;
@@ -256,7 +253,7 @@ class Installation {
         return joined(joined(kRefusalStart, upperCase(file)), what);
     }
 
-    static bool sameName(const std::string& a, const std::string& b) {
+    static bool sameName(std::string_view a, std::string_view b) {
         return upperCase(a) == upperCase(b);
     }
 

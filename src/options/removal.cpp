@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/catalogue.h"
+#include "files/pictures.h"
 #include "options/screens.h"
 #include "platform/keyboard.h"
 #include "program/program.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/hiscore.h"
 #include "platform/numbers.h"
 #include "program/program.h"
 #include "ui/prompt.h"
@@ -45,31 +46,6 @@ std::string padded(std::string text, int length) {
 }
 
 }  // namespace
-
-HiscoreTable::HiscoreTable(Program& p) : files_(p.files) {}
-
-void HiscoreTable::open() {
-    files_.open(kHiscoreName, kHiscoreFile, Access::Record, kHiscoreRecordLength);
-    if (files_.length(kHiscoreFile) == kHiscoreLength) return;
-    files_.closeAll();
-    files_.remove(kHiscoreName);
-    files_.open(kHiscoreName, kHiscoreFile, Access::Record, kHiscoreRecordLength);
-    for (int k = 1; k <= kHiscoreRows; ++k) write(k, kDefaultHiscoreRecord);
-}
-
-std::string HiscoreTable::read(int k) {
-    std::string record(kHiscoreRecordLength, '\0');
-    files_.readAt(kHiscoreFile, k, record);
-    return record;
-}
-
-void HiscoreTable::write(int k, std::string_view record) {
-    files_.writeAt(kHiscoreFile, k, record);
-}
-
-void HiscoreTable::closeAll() {
-    files_.closeAll();
-}
 
 float pointsPerMinute(float hits, int gameTime) {
     if (gameTime <= 0) return 0.0f;

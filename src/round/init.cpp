@@ -5,6 +5,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
 #include "files/catalogue.h"
+#include "files/pictures.h"
 #include "program/program.h"
 #include "round/procedures.h"
 #include "ui/mouse.h"
@@ -21,7 +22,6 @@ constexpr char kTitleFrame[] = "BM223,209 C15 U70 R192 C7 D70 L191";
 constexpr int kTitleMain = 4, kTitleShade = 12;
 constexpr int kHeadingMain = 12, kHeadingShade = 14;
 constexpr int kNameMain = 11, kNameShade = 12;
-constexpr WarningCode kNoFigures = 9, kNoLandscapes = 10;
 
 // The bar has six places for seven steps: after each opponent, the landscape's name, the
 // landscape's picture.
@@ -44,13 +44,6 @@ constexpr int16_t kMinX = 5, kMaxX = 585, kMinY = 126, kMaxY = 346;
 constexpr int kCountdownX = 6, kCountdownY = 6;
 constexpr int kCountdownMain = 2, kCountdownShade = 10;
 constexpr Box kCountdownDigit{16, 6, 27, 18};
-
-std::string figureFile(int n) {
-    return "figur" + std::to_string(n) + ".bmp";
-}
-std::string landscapeFile(int n, char version) {
-    return "land" + std::to_string(n) + version + ".bmp";
-}
 
 void block(Program& p, int x) {
     std::string unused;
@@ -78,7 +71,7 @@ void drawOpponents(Program& p, Catalogue& c, int figures) {
             const std::string name = upperCase(g.names[r]);
             if (std::find(g.names.begin(), g.names.begin() + r, name) == g.names.begin() + r) break;
         }
-        loadBitmap(p, figureFile(w));
+        loadBitmap(p, figureFileName(w));
         captureSprite(p, kFigureCapture, g.figures[r]);
         block(p, opponentBlockX(r));
         drawText(p, g.names[r], 80, 15 * r + 10, kNameMain, kNameShade);
@@ -138,11 +131,11 @@ int16_t initRound(Program& p) {
     const int landscapes = c.count(header, kLandscapeCountField);
     // The warning screen closes the catalogue with every other file.
     if (figures == 0) {
-        showWarning(p, "", kNoFigures);
+        showWarning(p, Warning::NoFigures);
         return 1;
     }
     if (landscapes == 0) {
-        showWarning(p, "", kNoLandscapes);
+        showWarning(p, Warning::NoLandscapes);
         return 1;
     }
 
@@ -158,11 +151,11 @@ int16_t initRound(Program& p) {
 
     g.timeText = zeroPadded(p.settings.gameTime, 3);
     drawPlayfield(p, landscape);
-    loadBitmap(p, landscapeFile(chosen, 'a'));
+    loadBitmap(p, landscapeFileName(chosen, kBeforePicture));
     block(p, kPictureBlockX);
     s.copyPage(1, 0);
     // Page 1 keeps the status panel over the destroyed landscape, for the atom bomb.
-    loadBitmap(p, landscapeFile(chosen, 'b'));
+    loadBitmap(p, landscapeFileName(chosen, kAfterPicture));
     s.setPages(0, 0);
 
     saveBackground(p, targetRect(g), g.targetBackground);

@@ -3,7 +3,7 @@
 // playfield, where the remaining time, the hits, the target's name and its remark stand.
 #include <cstdint>
 
-#include "program/pictures.h"
+#include "files/pictures.h"
 #include "program/state.h"
 #include "program/stores.h"
 

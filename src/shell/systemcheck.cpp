@@ -1,6 +1,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
 #include "files/catalogue.h"
+#include "files/delivered.h"
 #include "program/palette.h"
 #include "program/program.h"
 #include "shell/screens.h"
@@ -33,21 +34,6 @@ constexpr Box alarmFrame(int f) {
     return {18 * f + 5, 56, 18 * f + 20, 76};
 }
 
-constexpr char kFontSheet[] = "schrift1.bmp";
-constexpr char kLogoSheet[] = "schrift2.bmp";
-constexpr char kPointerSheet[] = "visiere.bmp";
-constexpr char kAlarmSheet[] = "alarm.bmp";
-
-constexpr char kHelpFile[] = "brazzel.hlp";
-constexpr char kHelpFaulty[] = "brazzel";  // the warning screen's name for a damaged help file
-constexpr int kHelpFileNumber = 1;
-constexpr int32_t kHelpLength = 14200;
-
-constexpr WarningCode kHelpWarning = 0;
-constexpr WarningCode kNoFigures = 9;
-constexpr WarningCode kNoLandscapes = 10;
-constexpr WarningCode kNothingInstalled = 11;
-
 // What a first start without a catalogue plays with.
 constexpr Settings kMissingCatalogueSettings{.sound = 1, .gameTime = 30, .comments = 1};
 
@@ -70,14 +56,14 @@ void progressBlock(Program& p, int index) {
 }
 
 void captureLogo(Program& p) {
-    loadBitmap(p, kLogoSheet);
+    loadBitmap(p, kLogoSheet.name);
     captureSprite(p, kLogo, p.logo);
 }
 
 void capturePointerAndCrosshairs(Program& p) {
     // A sheet that cannot be read comes back as substitutes that the warning screen painted
     // on page 1; they are captured all the same.
-    loadBitmap(p, kPointerSheet);
+    loadBitmap(p, kCrosshairSheet.name);
     captureImage(p, kPointer, p.pointerSprite.image);
     for (int n = 0; n < kWeapons; ++n) captureImage(p, crosshair(n), p.crosshairs[n].image);
     maskRectangle(p, kPointerSheetArea);
@@ -86,18 +72,18 @@ void capturePointerAndCrosshairs(Program& p) {
 }
 
 void captureAlarm(Program& p) {
-    loadBitmap(p, kAlarmSheet);
+    loadBitmap(p, kAlarmSheet.name);
     for (int f = 0; f < static_cast<int>(p.alarmFrames.size()); ++f)
         captureImage(p, alarmFrame(f), p.alarmFrames[f]);
 }
 
 void checkHelpFile(Program& p) {
-    p.files.open(kHelpFile, kHelpFileNumber, Access::Record);
-    int32_t length = p.files.length(kHelpFileNumber);
+    p.files.open(kHelpText.name, kHelpText.fileNumber, Access::Record);
+    int32_t length = p.files.length(kHelpText.fileNumber);
     if (length == 0)
-        showWarning(p, kHelpFile, kHelpWarning);
-    else if (length != kHelpLength)
-        showWarning(p, kHelpFaulty, kHelpWarning);
+        showWarning(p, kHelpText.name, Warning::HelpFileMissing);
+    else if (length != kHelpText.checkedLength)
+        showWarning(p, kHelpText.name, Warning::HelpFileFaulty);
     p.files.closeAll();
 }
 
@@ -109,7 +95,7 @@ void readSettings(Program& p) {
         // The open made an empty file; the options menu creates the real one on first use.
         p.files.closeAll();
         p.files.remove(kCatalogueName);
-        showWarning(p, "", kNothingInstalled);
+        showWarning(p, Warning::NothingInstalled);
         p.settings = kMissingCatalogueSettings;
     } else if (length == kCatalogueLength) {
         CatalogueHeader header = catalogue.readHeader();
@@ -119,10 +105,10 @@ void readSettings(Program& p) {
         int figures = catalogue.number(header, kFigureCountField);
         int landscapes = catalogue.number(header, kLandscapeCountField);
         if (figures <= 0 && landscapes <= 0) {
-            showWarning(p, "", kNothingInstalled);
+            showWarning(p, Warning::NothingInstalled);
         } else {
-            if (figures <= 0) showWarning(p, "", kNoFigures);
-            if (landscapes <= 0) showWarning(p, "", kNoLandscapes);
+            if (figures <= 0) showWarning(p, Warning::NoFigures);
+            if (landscapes <= 0) showWarning(p, Warning::NoLandscapes);
         }
     }
     // Any other length: the settings stay as the program started, and nobody is told.
@@ -141,7 +127,7 @@ void systemCheck(Program& p) {
     setGamePalette(s);
     startScreen(p);
 
-    loadBitmap(p, kFontSheet);
+    loadBitmap(p, kFontSheet.name);
     readGlyphTable(p);
     title(p);
     std::string unused;

@@ -1,0 +1,59 @@
+#pragma once
+// The files that come with the game and lie beside it, in one table: their names, how the
+// game reads them and what becomes of it when one of them cannot be used. Every place that
+// needs one of these names takes it from here.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "files/filenumbers.h"
+#include "files/helpfile.h"
+
+namespace brazzel {
+
+// What the warning screen does about a delivered file that is missing or unusable.
+enum class WhenUnusable {
+    // Without the font nothing can be drawn: a message in text mode, and the end.
+    EndAtOnce,
+    // Boxes stand in for the pointer and the crosshairs, and the game goes on.
+    Substitutes,
+    // As for any other file, the code decides: a loader reason offers to end or to restart.
+    ByCode,
+    // The help file: a message, and the game goes on without help.
+    GoOn,
+};
+
+struct DeliveredFile {
+    std::string_view name;  // as the game opens it
+    // A picture sheet, which the system check draws with the bitmap loader at every start
+    // and the installation refuses to take as a player's picture.
+    bool sheet;
+    // The length that the system check requires of it; 0 where it only loads the file.
+    int32_t checkedLength;
+    int fileNumber;
+    WhenUnusable whenUnusable;
+};
+
+inline constexpr DeliveredFile kFontSheet{"schrift1.bmp", true, 0, kPictureFile,
+                                          WhenUnusable::EndAtOnce};
+inline constexpr DeliveredFile kLogoSheet{"schrift2.bmp", true, 0, kPictureFile,
+                                          WhenUnusable::ByCode};
+inline constexpr DeliveredFile kCrosshairSheet{"visiere.bmp", true, 0, kPictureFile,
+                                               WhenUnusable::Substitutes};
+inline constexpr DeliveredFile kAlarmSheet{"alarm.bmp", true, 0, kPictureFile,
+                                           WhenUnusable::ByCode};
+inline constexpr DeliveredFile kHelpText{"brazzel.hlp", false, HelpFile::kLength, kHelpFileNumber,
+                                         WhenUnusable::GoOn};
+
+inline constexpr std::array<DeliveredFile, 5> kDeliveredFiles{
+    {kFontSheet, kLogoSheet, kCrosshairSheet, kAlarmSheet, kHelpText}};
+
+// The entry of the delivered file of that name, spelt exactly as in the table; none for
+// any other file.
+constexpr const DeliveredFile* deliveredFile(std::string_view name) {
+    for (const DeliveredFile& f : kDeliveredFiles)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+}  // namespace brazzel

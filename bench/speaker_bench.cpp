@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/speaker.h"
+#include "platform/tonering.h"
 
 namespace brazzel {
 namespace {
@@ -23,7 +24,7 @@ void fillWithSweeps(ToneTimeline& timeline) {
 void BM_RenderSweepSecondInBlocks(benchmark::State& state) {
     ToneTimeline timeline;
     fillWithSweeps(timeline);
-    const std::vector<Tone> tones = timeline.tones();
+    const std::vector<Tone>& tones = timeline.tones();
     std::vector<int16_t> out(kSampleRate);
     constexpr size_t kBlock = 512;
     for (auto _ : state) {
@@ -38,19 +39,31 @@ void BM_RenderSweepSecondInBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSweepSecondInBlocks)->Unit(benchmark::kMicrosecond);
 
-// Through the locked timeline, as the callback reads it.
-void BM_RenderSweepSecondFromTimeline(benchmark::State& state) {
+// Through the ring, as the game thread fills it and the callback takes it, a block at a time.
+void BM_RenderSweepSecondThroughTheRing(benchmark::State& state) {
     ToneTimeline timeline;
     fillWithSweeps(timeline);
     std::vector<int16_t> out(kSampleRate);
+    constexpr size_t kBlock = 512;
     for (auto _ : state) {
+        ToneRing ring;
         SquareSynth synth;
-        synth.render(timeline, 0, out);
+        auto tone = timeline.tones().begin();
+        for (size_t first = 0; first < out.size(); first += kBlock) {
+            // What the game would have added by now: the tones up to a few blocks ahead.
+            for (; tone != timeline.tones().end() &&
+                   tone->start < static_cast<int64_t>(first + 4 * kBlock) && ring.push(*tone);
+                 ++tone) {
+            }
+            const size_t n = std::min(kBlock, out.size() - first);
+            synth.render(ring.take(static_cast<int64_t>(first)), static_cast<int64_t>(first),
+                         std::span(out).subspan(first, n));
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * kSampleRate);
 }
-BENCHMARK(BM_RenderSweepSecondFromTimeline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderSweepSecondThroughTheRing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brazzel

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "harness.h"
 
 namespace brazzel {
@@ -72,6 +75,63 @@ TEST(ToneCalls, TheBellPlaysToItsEnd) {
     ASSERT_EQ(tones.size(), 1u);
     EXPECT_EQ(tones[0].frequency, 800);
     EXPECT_GE(h.machine->sampleNow(), tones[0].end());
+}
+
+// An output that takes its tones some samples ahead and plays them on its own, as a sound
+// device does: the play position moves only when the machine waits, by a block at a time.
+class DeviceLikeMachine : public Machine {
+   public:
+    static constexpr int64_t kBlock = 100;
+
+    void frame() override {}
+    void pause() override {}
+    void awaitInput() override {}
+    void delay(double) override {}
+    void int33(MouseRegisters&) override {}
+    double now() override { return 0; }
+    const std::filesystem::path& directory() const override { return directory_; }
+
+    int64_t position = 0;
+    std::vector<Tone> played;  // what the output was given
+    std::vector<int64_t> stops;
+
+   protected:
+    int64_t playPosition() override { return position; }
+    int64_t toneLead() const override { return kBlock; }
+    int64_t toneReserve() const override { return 3 * kBlock; }
+    void waitUntilPlayed(int64_t sample) override {
+        while (position < sample) position += kBlock;
+    }
+    void playTone(const Tone& tone) override { played.push_back(tone); }
+    void stopTones(int64_t sample) override { stops.push_back(sample); }
+
+   private:
+    std::filesystem::path directory_ = ".";
+};
+
+TEST(ToneCalls, AnOutputWithALeadGetsTonesAheadAndBackToBack) {
+    DeviceLikeMachine m;
+    m.position = 1000;
+    m.tone(440, 20);  // 20 ticks: about 48000 samples
+    ASSERT_EQ(m.played.size(), 1u);
+    EXPECT_EQ(m.played[0].start, 1000 + DeviceLikeMachine::kBlock);
+    EXPECT_EQ(m.played[0].length, samples(20));
+    EXPECT_EQ(m.position, 1000);  // nothing before it to wait for
+    m.tone(880, 1);
+    ASSERT_EQ(m.played.size(), 2u);
+    EXPECT_EQ(m.played[1].start, m.played[0].end());
+    // The call waited until no more than the reserve was left of the tone before.
+    EXPECT_GE(m.position, m.played[0].end() - 3 * DeviceLikeMachine::kBlock);
+    EXPECT_LT(m.position, m.played[0].end() - 2 * DeviceLikeMachine::kBlock);
+
+    m.tone(500, 0);  // stops at the play position, and the next tone starts a lead later
+    ASSERT_EQ(m.stops.size(), 1u);
+    EXPECT_EQ(m.stops[0], m.position);
+    const int64_t stoppedAt = m.position;
+    m.tone(600, 1);
+    ASSERT_EQ(m.played.size(), 3u);
+    EXPECT_EQ(m.played[2].start, stoppedAt + DeviceLikeMachine::kBlock);
+    EXPECT_EQ(m.position, stoppedAt);  // the stopped tones are not waited for
 }
 
 }  // namespace

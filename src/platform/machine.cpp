@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brazzel {
@@ -84,6 +85,24 @@ void Machine::beep() {
     waitForTone();
     startTone(800, 0.25);
     waitForTone();
+}
+
+void Machine::startTone(int frequency, double seconds) {
+    const int64_t position = playPosition();
+    if (seconds <= 0) {
+        timeline_.stopAt(position);
+        stopTones(position);
+        return;
+    }
+    const Tone tone{std::max(timeline_.end(), position + toneLead()),
+                    static_cast<int64_t>(std::llround(seconds * kSampleRate)), frequency};
+    if (tone.length <= 0) return;
+    timeline_.add(tone);
+    playTone(tone);
+}
+
+void Machine::waitForTone() {
+    waitUntilPlayed(timeline_.end() - toneReserve());
 }
 
 }  // namespace brazzel

@@ -78,19 +78,39 @@ class Machine {
     virtual const std::filesystem::path& directory() const = 0;
 
    protected:
-    // Starts a tone now; the previous one has ended. Zero seconds: stop the speaker.
-    virtual void startTone(int frequency, double seconds) = 0;
-    // Blocks (paced, with events taken) until the current tone has ended.
-    virtual void waitForTone() = 0;
+    // The speaker's output, which plays the tone timeline that the machine keeps. The sample
+    // that it plays now, counted in samples of the timeline.
+    virtual int64_t playPosition() = 0;
+    // Samples ahead of the play position where a new tone may start at the earliest: what
+    // the output may already have taken to play.
+    virtual int64_t toneLead() const { return 0; }
+    // Samples of the tone before that may still be unplayed when a tone call starts its own,
+    // so that the new tone is there before the output runs dry.
+    virtual int64_t toneReserve() const { return 0; }
+    // Waits, paced and with events taken, until the output has played up to `sample`.
+    virtual void waitUntilPlayed(int64_t sample) = 0;
+    // For an output that plays a copy of the timeline: a tone has been added, the speaker
+    // stops at `sample`.
+    virtual void playTone(const Tone&) {}
+    virtual void stopTones(int64_t /*sample*/) {}
+
+    const ToneTimeline& toneTimeline() const { return timeline_; }
+    // Tones that have ended before `sample` are no longer needed for the timing.
+    void forgetTonesBefore(int64_t sample) { timeline_.forgetBefore(sample); }
 
    private:
     void takeArrivedKeys();
+    // Starts a tone as soon as the output can play it; the previous one has ended or is
+    // about to. Zero seconds: stop the speaker.
+    void startTone(int frequency, double seconds);
+    void waitForTone();
 
     Trap trap_;
     Raster screen_{trap_};
     KeyBuffer keys_;
     KeyBuffer arriving_;
     std::optional<uint8_t> pendingScan_;
+    ToneTimeline timeline_;
 };
 
 // Whole timer ticks of `seconds`, as a single-precision time of day.

@@ -233,16 +233,13 @@ void Raster::draw(std::string_view commands) {
                 y = b;
                 break;
             case Op::Up:
-                y -= a;
-                break;
             case Op::Down:
-                y += a;
-                break;
             case Op::Left:
-                x -= a;
-                break;
             case Op::Right:
-                x += a;
+                if (step.op == Op::Up) y -= a;
+                if (step.op == Op::Down) y += a;
+                if (step.op == Op::Left) x -= a;
+                if (step.op == Op::Right) x += a;
                 break;
         }
         if (!blind) line(pen_.x, pen_.y, x, y, pen_.colour);

@@ -73,31 +73,22 @@ std::string toneError(int frequency, double ticks) {
 }
 
 void ToneTimeline::add(Tone tone) {
-    std::lock_guard lock(mutex_);
     if (!tones_.empty()) tone.start = std::max(tone.start, tones_.back().end());
     if (tone.length <= 0) return;
     tones_.push_back(tone);
 }
 
 void ToneTimeline::stopAt(int64_t sample) {
-    std::lock_guard lock(mutex_);
     std::erase_if(tones_, [sample](const Tone& t) { return t.start >= sample; });
     if (!tones_.empty() && tones_.back().end() > sample)
         tones_.back().length = sample - tones_.back().start;
 }
 
 int64_t ToneTimeline::end() const {
-    std::lock_guard lock(mutex_);
     return tones_.empty() ? 0 : tones_.back().end();
 }
 
-std::vector<Tone> ToneTimeline::tones() const {
-    std::lock_guard lock(mutex_);
-    return tones_;
-}
-
 void ToneTimeline::forgetBefore(int64_t sample) {
-    std::lock_guard lock(mutex_);
     std::erase_if(tones_, [sample](const Tone& t) { return t.end() <= sample; });
 }
 
@@ -107,7 +98,7 @@ void SquareSynth::render(const ToneTimeline& timeline, int64_t first, std::span<
     render(timeline.tones(), first, out);
 }
 
-void SquareSynth::render(const std::vector<Tone>& tones, int64_t first, std::span<int16_t> out) {
+void SquareSynth::render(std::span<const Tone> tones, int64_t first, std::span<int16_t> out) {
     // Tones are sorted and do not overlap: skip those that end before `first`.
     auto tone = std::partition_point(tones.begin(), tones.end(),
                                      [first](const Tone& t) { return t.end() <= first; });

@@ -2,7 +2,6 @@
 // The PC speaker as a timeline of square-wave tones in samples of the audio output, and the
 // band-limited synthesis that both backends render it with.
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ struct Tone {
 // a frequency outside 0..32767. Empty when the call is fine.
 std::string toneError(int frequency, double ticks);
 
-// Written by the game thread, read by the audio thread; every access takes the lock.
+// The tones in the order they play, as the machine schedules them.
 class ToneTimeline {
    public:
     // Appends a tone; tones never overlap: it starts no earlier than the end of the last.
@@ -32,12 +31,11 @@ class ToneTimeline {
     // Ends every tone at `sample` (a duration of 0 stops the speaker at once).
     void stopAt(int64_t sample);
     int64_t end() const;  // end of the last tone, 0 when there is none
-    std::vector<Tone> tones() const;
-    // Drops tones that ended before `sample` (the audio thread has played them).
+    const std::vector<Tone>& tones() const { return tones_; }
+    // Drops tones that ended before `sample` (the output has played them).
     void forgetBefore(int64_t sample);
 
    private:
-    mutable std::mutex mutex_;
     std::vector<Tone> tones_;
 };
 
@@ -49,7 +47,8 @@ class SquareSynth {
     SquareSynth();
     // Fills `out` with the samples from `first` on.
     void render(const ToneTimeline& timeline, int64_t first, std::span<int16_t> out);
-    void render(const std::vector<Tone>& tones, int64_t first, std::span<int16_t> out);
+    // `tones` in order and without overlap.
+    void render(std::span<const Tone> tones, int64_t first, std::span<int16_t> out);
 
    private:
     void renderTone(int frequency, std::span<int16_t> out);

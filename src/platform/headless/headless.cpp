@@ -147,24 +147,15 @@ void HeadlessMachine::int33(MouseRegisters& r) {
     r.dx = static_cast<int16_t>(mouseY_);
 }
 
-void HeadlessMachine::startTone(int frequency, double seconds) {
-    if (seconds <= 0) {
-        timeline_.stopAt(sampleNow());
-        return;
-    }
-    int64_t start = std::max(timeline_.end(), sampleNow());
-    timeline_.add({start, static_cast<int64_t>(std::llround(seconds * kSampleRate)), frequency});
-}
-
-void HeadlessMachine::waitForTone() {
-    int64_t end = timeline_.end();
-    if (end > sampleNow()) advance(static_cast<double>(end - sampleNow()) / kSampleRate);
+void HeadlessMachine::waitUntilPlayed(int64_t sample) {
+    if (sample > sampleNow()) advance(static_cast<double>(sample - sampleNow()) / kSampleRate);
 }
 
 std::vector<int16_t> HeadlessMachine::audio() const {
-    std::vector<int16_t> samples(static_cast<size_t>(std::max<int64_t>(timeline_.end(), 0)));
+    const ToneTimeline& timeline = toneTimeline();
+    std::vector<int16_t> samples(static_cast<size_t>(std::max<int64_t>(timeline.end(), 0)));
     SquareSynth synth;
-    synth.render(timeline_, 0, samples);
+    synth.render(timeline, 0, samples);
     return samples;
 }
 

@@ -43,7 +43,7 @@ class HeadlessMachine : public Machine {
     void at(double time, ScriptEvent event);
     // Everything the speaker has played so far, and its tones.
     std::vector<int16_t> audio() const;
-    std::vector<Tone> tones() const { return timeline_.tones(); }
+    std::vector<Tone> tones() const { return toneTimeline().tones(); }
     int64_t sampleNow() const;
     // Writes the WAV file if one was asked for.
     void writeWav() const;
@@ -51,8 +51,9 @@ class HeadlessMachine : public Machine {
     static void writePng(const Raster& screen, const std::filesystem::path& file);
 
    protected:
-    void startTone(int frequency, double seconds) override;
-    void waitForTone() override;
+    // The speaker plays in virtual time: a tone is heard from the moment it starts.
+    int64_t playPosition() override { return sampleNow(); }
+    void waitUntilPlayed(int64_t sample) override;
 
    private:
     void advance(double seconds);  // delivers every event due on the way
@@ -76,7 +77,6 @@ class HeadlessMachine : public Machine {
     int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
     int unseen_ = 0;            // pressed since the last poll
     int releaseAfterPoll_ = 0;  // released before any poll saw the press
-    ToneTimeline timeline_;
 };
 
 }  // namespace brazzel

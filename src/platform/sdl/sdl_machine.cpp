@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/tonering.h"
 
 namespace brazzel {
 
@@ -53,10 +54,11 @@ struct SdlMachine::Impl {
     void present();
     void presentIfDue();
     void pumpEvents();
-    void sleepFor(double seconds);
+    void idle(double seconds);
     void toggleFullscreen();
     int64_t playPosition();
     void goSilent(int64_t position);
+    void waitForRoom();
     static void audioCallback(void* self, Uint8* stream, int bytes);
 
     SdlMachine& machine;
@@ -76,10 +78,10 @@ struct SdlMachine::Impl {
     int buttonsPressedSinceRead = 0;
 
     // The speaker. The timeline counts samples of the output; `played` is the first sample
-    // that the callback has not yet rendered.
+    // that the callback has not yet rendered, `ring` the tones on their way to it.
     bool audioStarted = false;
     SDL_AudioDeviceID device = 0;
-    ToneTimeline timeline;
+    ToneRing ring;
     SquareSynth synth;
     std::atomic<int64_t> played{0};
     int64_t lastPlayed = 0;
@@ -171,8 +173,7 @@ void SdlMachine::Impl::audioCallback(void* self, Uint8* stream, int bytes) {
     std::span<int16_t> out(reinterpret_cast<int16_t*>(stream),
                            static_cast<size_t>(bytes) / sizeof(int16_t));
     const int64_t first = impl.played.load();
-    impl.timeline.forgetBefore(first);
-    impl.synth.render(impl.timeline, first, out);
+    impl.synth.render(impl.ring.take(first), first, out);
     impl.played.store(first + static_cast<int64_t>(out.size()));
 }
 
@@ -197,6 +198,13 @@ void SdlMachine::Impl::goSilent(int64_t position) {
     silent = true;
     silentBase = position;
     silentSince = Clock::now();
+}
+
+// The ring fills up only when tones far shorter than a block pile up: the callback makes
+// room as it plays them, and a device that has stopped asking goes silent meanwhile.
+void SdlMachine::Impl::waitForRoom() {
+    idle(kPollSeconds);
+    playPosition();
 }
 
 void SdlMachine::Impl::present() {
@@ -285,8 +293,12 @@ void SdlMachine::Impl::pumpEvents() {
     }
 }
 
-void SdlMachine::Impl::sleepFor(double seconds) {
+// The step of every wait: the page is shown when a frame is due, and what arrived while
+// sleeping is taken.
+void SdlMachine::Impl::idle(double seconds) {
+    presentIfDue();
     std::this_thread::sleep_for(Seconds(seconds));
+    pumpEvents();
 }
 
 SdlMachine::SdlMachine(SdlOptions options)
@@ -311,9 +323,7 @@ void SdlMachine::frame() {
 }
 
 void SdlMachine::pause() {
-    impl_->presentIfDue();
-    impl_->sleepFor(kPollSeconds);
-    impl_->pumpEvents();
+    impl_->idle(kPollSeconds);
 }
 
 void SdlMachine::awaitInput() {
@@ -323,11 +333,8 @@ void SdlMachine::awaitInput() {
 void SdlMachine::delay(double seconds) {
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-        impl_->presentIfDue();
-        impl_->sleepFor(std::min(kPollSeconds, Seconds(end - now).count()));
-        impl_->pumpEvents();
-    }
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
+        impl_->idle(std::min(kPollSeconds, Seconds(end - now).count()));
 }
 
 void SdlMachine::int33(MouseRegisters& registers) {
@@ -359,27 +366,34 @@ double SdlMachine::now() {
     return std::fmod(impl_->startOfDay + elapsed, kSecondsPerDay);
 }
 
-void SdlMachine::startTone(int frequency, double seconds) {
-    const int64_t position = impl_->playPosition();
-    if (seconds <= 0) {
-        impl_->timeline.stopAt(position);
-        return;
-    }
-    // The callback may be rendering the block from `position` on right now; a tone that
-    // starts one block later reaches it in time.
-    const int64_t start = std::max(impl_->timeline.end(), position + kAudioBufferSamples);
-    impl_->timeline.add({start, std::llround(seconds * kSampleRate), frequency});
+int64_t SdlMachine::playPosition() {
+    return impl_->playPosition();
 }
 
-void SdlMachine::waitForTone() {
-    // Return while the tone still has more than a block to play, so that the next one is in
-    // the timeline before the callback gets there and joins it without a gap; the callback
-    // may fill two blocks at once.
-    while (impl_->timeline.end() - impl_->playPosition() > 3 * kAudioBufferSamples) {
-        impl_->presentIfDue();
-        impl_->sleepFor(kPollSeconds);
-        impl_->pumpEvents();
-    }
+int64_t SdlMachine::toneLead() const {
+    // The callback may be rendering the block from the play position on right now; a tone
+    // that starts one block later reaches it in time.
+    return kAudioBufferSamples;
+}
+
+int64_t SdlMachine::toneReserve() const {
+    // A tone call returns while the tone before still has more than a block to play, so that
+    // the next one is in the ring before the callback gets there and joins it without a gap;
+    // the callback may fill two blocks at once.
+    return 3 * kAudioBufferSamples;
+}
+
+void SdlMachine::waitUntilPlayed(int64_t sample) {
+    while (impl_->playPosition() < sample) impl_->idle(kPollSeconds);
+}
+
+void SdlMachine::playTone(const Tone& tone) {
+    forgetTonesBefore(impl_->playPosition());
+    while (!impl_->silent && !impl_->ring.push(tone)) impl_->waitForRoom();
+}
+
+void SdlMachine::stopTones(int64_t sample) {
+    while (!impl_->silent && !impl_->ring.stopAt(sample)) impl_->waitForRoom();
 }
 
 }  // namespace brazzel

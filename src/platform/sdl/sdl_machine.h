@@ -30,8 +30,12 @@ class SdlMachine : public Machine {
     const std::filesystem::path& directory() const override { return options_.directory; }
 
    protected:
-    void startTone(int frequency, double seconds) override;
-    void waitForTone() override;
+    int64_t playPosition() override;
+    int64_t toneLead() const override;
+    int64_t toneReserve() const override;
+    void waitUntilPlayed(int64_t sample) override;
+    void playTone(const Tone& tone) override;
+    void stopTones(int64_t sample) override;
 
    private:
     struct Impl;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "noise.h"
+
 namespace brazzel::paint {
 
 namespace {
@@ -14,23 +16,6 @@ constexpr int kBayer[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
-uint32_t hash(int32_t x, int32_t y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^
-                 seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
-}
-
-double unit(uint32_t h) {
-    return (h & 0xFFFFFF) / double(0x1000000);
-}
-
-double smooth(double t) {
-    return t * t * (3 - 2 * t);
-}
-
 }  // namespace
 
 double bayer(int x, int y) {
@@ -38,17 +23,13 @@ double bayer(int x, int y) {
 }
 
 double noise(double x, double y, double scale, uint32_t seed) {
-    const double fx = x / scale, fy = y / scale;
-    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    const double tx = smooth(fx - ix), ty = smooth(fy - iy);
-    auto at = [&](int dx, int dy) { return unit(hash(ix + dx, iy + dy, seed)); };
-    const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * tx;
-    const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * tx;
-    return top + (bottom - top) * ty;
+    return noise::value(x / scale, y / scale, [seed](int ix, int iy) {
+        return noise::unit<double>(noise::murmurHash(ix, iy, seed));
+    });
 }
 
 double grain(int x, int y, uint32_t seed) {
-    return unit(hash(x, y, seed + 7919));
+    return noise::unit<double>(noise::murmurHash(x, y, seed + 7919));
 }
 
 Paint solid(uint8_t c) {

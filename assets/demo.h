@@ -40,6 +40,10 @@ struct Landscape {
     std::array<Target, 5> targets;
 };
 
+// The black pixels of a figure that the outside cannot reach through black: holes, where the
+// landscape would show through the middle of the figure. 1 marks a hole.
+std::vector<uint8_t> holes(const Picture& figure);
+
 // The content that is installed, in catalogue order.
 std::vector<Figure> figures();
 std::vector<Landscape> landscapes();

@@ -1,10 +1,11 @@
 // The demo figures: cartoon characters of 50 x 70 pixels on black, which the round makes
 // transparent. Nothing inside a figure is black; dark parts are dark grey or dark blue.
 // Shapes that should look round are drawn wider than tall (kPixelAspect).
+#include <algorithm>
 #include <cmath>
 
-#include "demo.h"
-#include "paint.h"
+#include "demo_paint.h"
+#include "flood.h"
 
 namespace brazzel::demo {
 
@@ -40,38 +41,21 @@ void part(Canvas& c, const Mask& m, const Paint& base, const Paint& shade, int s
 // larger hole is a mistake in the drawing and stays, for the tests to find.
 constexpr size_t kLargestSlit = 12;
 
-Picture take(const Canvas& c) {
-    Picture f{c.width(), c.height(), c.pixels()};
-    std::vector<int> region(f.pixels.size(), -1);
-    std::vector<std::vector<size_t>> regions;
-    std::vector<bool> open;
-    for (size_t start = 0; start < f.pixels.size(); ++start) {
-        if (f.pixels[start] != Black || region[start] >= 0) continue;
-        const int id = static_cast<int>(regions.size());
-        regions.emplace_back();
-        open.push_back(false);
-        std::vector<size_t> todo{start};
-        region[start] = id;
-        while (!todo.empty()) {
-            const size_t i = todo.back();
-            todo.pop_back();
-            regions[id].push_back(i);
-            const int x = static_cast<int>(i % f.width), y = static_cast<int>(i / f.width);
-            if (x == 0 || y == 0 || x == f.width - 1 || y == f.height - 1) open[id] = true;
-            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= f.width || ny >= f.height) continue;
-                const size_t n = static_cast<size_t>(ny) * f.width + nx;
-                if (f.pixels[n] == Black && region[n] < 0) {
-                    region[n] = id;
-                    todo.push_back(n);
-                }
-            }
+// The figure drawn on the canvas, its slits closed.
+Picture finished(const Canvas& c) {
+    Picture f = take(c);
+    std::vector<uint8_t> hole = holes(f);
+    for (size_t start = 0; start < hole.size(); ++start) {
+        if (!hole[start]) continue;
+        const std::vector<uint8_t> slit =
+            flood(f.width, f.height, {start}, [&hole](size_t i) { return hole[i] != 0; });
+        const size_t size = static_cast<size_t>(std::count(slit.begin(), slit.end(), 1));
+        for (size_t i = 0; i < slit.size(); ++i) {
+            if (!slit[i]) continue;
+            hole[i] = 0;
+            if (size <= kLargestSlit) f.pixels[i] = kLine;
         }
     }
-    for (size_t id = 0; id < regions.size(); ++id)
-        if (!open[id] && regions[id].size() <= kLargestSlit)
-            for (size_t i : regions[id]) f.pixels[i] = kLine;
     return f;
 }
 
@@ -113,7 +97,7 @@ Picture soldier() {
     part(c, ellipse(24.5, 14, 13, 10) & rect(0, 0, 49, 14), cloth, clothShade, 4);
     c.fill(ellipse(19, 8, 5, 2.5), solid(LightGreen));
     part(c, rect(9, 14, 40, 16), clothShade, clothShade, 0);
-    return take(c);
+    return finished(c);
 }
 
 Picture robot() {
@@ -150,7 +134,7 @@ Picture robot() {
     part(c, rect(24, 3, 25, 7), solid(DarkGrey), solid(DarkGrey), 0);
     part(c, disc(24.5, 2, 2.5), solid(Red), solid(DarkRed), 1);
     part(c, rect(9, 13, 11, 19) | rect(38, 13, 40, 19), solid(DarkCyan), solid(DarkBlue), 0);
-    return take(c);
+    return finished(c);
 }
 
 Picture ghost() {
@@ -182,7 +166,7 @@ Picture ghost() {
     c.fill(ellipse(24.5, 34, 4, 5), solid(DarkBlue));
     c.fill(ellipse(24.5, 36, 2.5, 2), solid(DarkRed));
     c.fill(ellipse(13, 29, 2.5, 1.5) | ellipse(36, 29, 2.5, 1.5), mix(White, LightMagenta, 0.5));
-    return take(c);
+    return finished(c);
 }
 
 Picture cowboy() {
@@ -231,7 +215,7 @@ Picture cowboy() {
          solid(DarkRed), 3);
     c.fill(rect(16, 11, 33, 12), solid(DarkGrey));
     c.fill(line(18, 6, 19, 9, 1), solid(Yellow));
-    return take(c);
+    return finished(c);
 }
 
 Picture monster() {
@@ -269,7 +253,7 @@ Picture monster() {
     part(c, path({{42, 34}, {47, 44}, {45, 52}}, 5), hide, hideShade, 0);
     c.fill(polygon({{1, 52}, {3, 57}, {5, 52}, {7, 56}, {7, 51}}), solid(White));
     c.fill(polygon({{42, 51}, {42, 56}, {44, 52}, {46, 57}, {48, 52}}), solid(White));
-    return take(c);
+    return finished(c);
 }
 
 Picture clown() {
@@ -303,7 +287,7 @@ Picture clown() {
     part(c, polygon({{18, 12}, {31, 12}, {24.5, 1}}), solid(LightGreen), solid(DarkGreen), 3);
     part(c, disc(24.5, 1.5, 2), solid(Yellow), solid(Yellow), 0);
     c.fill(rect(19, 10, 30, 11), solid(LightMagenta));
-    return take(c);
+    return finished(c);
 }
 
 Picture pirate() {
@@ -338,10 +322,18 @@ Picture pirate() {
     c.fill(disc(24.5, 8, 2.5), solid(White));
     c.fill(rect(23, 8, 23, 8) | rect(26, 8, 26, 8), solid(DarkBlue));
     c.fill(polygon({{8, 14}, {24.5, 11}, {41, 14}, {24.5, 13}}), solid(Yellow));
-    return take(c);
+    return finished(c);
 }
 
 }  // namespace
+
+std::vector<uint8_t> holes(const Picture& figure) {
+    auto black = [&figure](size_t i) { return figure.pixels[i] == Black; };
+    std::vector<uint8_t> hole =
+        flood(figure.width, figure.height, edges(figure.width, figure.height), black);
+    for (size_t i = 0; i < hole.size(); ++i) hole[i] = black(i) && !hole[i];
+    return hole;
+}
 
 // Drawn once per run: the installation, the previews and the tests all ask for them.
 std::vector<Figure> figures() {

@@ -79,24 +79,9 @@ Picture withFigures(const Picture& landscape, const std::array<Target, 5>& targe
 }
 
 Picture markHoles(Picture f) {
-    std::vector<uint8_t> outside(f.pixels.size(), 0);
-    std::vector<std::pair<int, int>> todo;
-    auto visit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= f.width || y >= f.height) return;
-        const size_t i = static_cast<size_t>(y) * f.width + x;
-        if (outside[i] || f.pixels[i] != 0) return;
-        outside[i] = 1;
-        todo.push_back({x, y});
-    };
-    for (int x = 0; x < f.width; ++x) visit(x, 0), visit(x, f.height - 1);
-    for (int y = 0; y < f.height; ++y) visit(0, y), visit(f.width - 1, y);
-    while (!todo.empty()) {
-        const auto [x, y] = todo.back();
-        todo.pop_back();
-        visit(x - 1, y), visit(x + 1, y), visit(x, y - 1), visit(x, y + 1);
-    }
+    const std::vector<uint8_t> hole = holes(f);
     for (size_t i = 0; i < f.pixels.size(); ++i)
-        if (f.pixels[i] == 0 && !outside[i]) f.pixels[i] = LightMagenta;
+        if (hole[i]) f.pixels[i] = LightMagenta;
     return f;
 }
 

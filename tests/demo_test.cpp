@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,25 +56,8 @@ bool typeable(const std::string& name) {
 // Black pixels that the outside cannot reach through black: holes, where the landscape
 // would show through the middle of a figure.
 int enclosedBlack(const Picture& f) {
-    std::vector<uint8_t> reached(f.pixels.size(), 0);
-    std::vector<std::pair<int, int>> todo;
-    auto visit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= f.width || y >= f.height) return;
-        const size_t i = static_cast<size_t>(y) * f.width + x;
-        if (reached[i] || f.pixels[i] != 0) return;
-        reached[i] = 1;
-        todo.push_back({x, y});
-    };
-    for (int x = 0; x < f.width; ++x) visit(x, 0), visit(x, f.height - 1);
-    for (int y = 0; y < f.height; ++y) visit(0, y), visit(f.width - 1, y);
-    while (!todo.empty()) {
-        auto [x, y] = todo.back();
-        todo.pop_back();
-        visit(x - 1, y), visit(x + 1, y), visit(x, y - 1), visit(x, y + 1);
-    }
-    int holes = 0;
-    for (size_t i = 0; i < f.pixels.size(); ++i) holes += f.pixels[i] == 0 && !reached[i];
-    return holes;
+    const std::vector<uint8_t> hole = demo::holes(f);
+    return static_cast<int>(std::count(hole.begin(), hole.end(), 1));
 }
 
 // --- the pictures ---

@@ -11,14 +11,12 @@
 #include "options_scenario.h"
 #include "round/round.h"
 
-namespace brazzel {
+namespace brazzel::test {
 namespace {
-
-using test::operator+;
 
 // The attributes of a bitmap as the game draws it, 0 where it draws nothing.
 std::vector<uint8_t> drawn(const std::string& bytes, int width, int height) {
-    test::Harness h;
+    Harness h;
     h.dir.write("pic.bmp", bytes);
     Program& p = h.program();
     loadBitmap(p, "pic.bmp");
@@ -52,15 +50,15 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
                                  "click 60 40", "?", "wait 14", "F5", "click 300 200", "?",
                                  "wait 14"};
     // Four figures made by code, and no landscape yet; the sound off keeps the bomb short.
-    test::OptionsScenario s({"ANNA", "BERTA", "CARLA", "DORA"}, {}, steps, 0);
+    OptionsScenario s({"ANNA", "BERTA", "CARLA", "DORA"}, {}, steps, 0);
     const auto path = [&](const char* name) { return (s.h.dir.path() / name).string(); };
-    s.h.dir.write("hero.png", test::png(test::cutOutFigure(160, 240)));
-    s.h.dir.write("dorf.jpg", test::jpeg(test::photoLandscape(900, 540)));
+    s.h.dir.write("hero.png", png(cutOutFigure(160, 240)));
+    s.h.dir.write("dorf.jpg", jpeg(photoLandscape(900, 540)));
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--figure", path("hero.png"), path("hero.bmp")},
              {"--landscape", path("dorf.jpg"), path("dorf.bmp")},
              {"--destroyed", path("dorf.jpg"), path("dorfx.bmp")}}) {
-        const test::Outcome r = test::runConvert(args);
+        const Outcome r = runConvert(args);
         ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string hero = s.h.dir.read("hero.bmp"), before = s.h.dir.read("dorf.bmp"),
@@ -83,7 +81,7 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
     s.everyInRound(0.5, 9.5, 0.25, [&](double) {
         landShown = std::min(landShown, shownOf(land));
         GameState& g = s.g();
-        if (g.names[5] != test::padded("HELD")) return;
+        if (g.names[5] != padded("HELD")) return;
         ++heroSeen;
         // The figure where it has colour, the landscape through its black.
         const int left = g.positions.x[5], top = g.positions.y[5] - 70;
@@ -130,4 +128,4 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
 }
 
 }  // namespace
-}  // namespace brazzel
+}  // namespace brazzel::test

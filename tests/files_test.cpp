@@ -5,26 +5,17 @@
 #include <filesystem>
 
 #include "harness.h"
+#include "trap_fixture.h"
 
 namespace brazzel {
 namespace {
 
-struct Trapped {
-    std::string what;
-};
+using test::Trapped;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public ::testing::Test, protected test::CountingTrap {
    protected:
-    FilesTest() {
-        trap.install([this](const std::string& what) {
-            ++faults;
-            throw Trapped{what};
-        });
-    }
     test::TempDir dir;
-    Trap trap;
     FileService files{dir.path(), trap};
-    int faults = 0;
 };
 
 TEST_F(FilesTest, NamesMatchWithoutRegardToCase) {

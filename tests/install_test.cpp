@@ -7,18 +7,10 @@
 #include "options_scenario.h"
 #include "round/round.h"
 
-namespace brazzel {
+namespace brazzel::test {
 namespace {
 
-using test::differences;
-using test::operator+;
-using test::Listing;
-using test::OptionsScenario;
-using test::padded;
-using test::renamed;
-using test::written;
-
-const std::vector<test::Landscape> kOneLandscape{{"WIESE", test::standardPositions()}};
+const std::vector<Landscape> kOneLandscape{{"WIESE", standardPositions()}};
 const std::vector<std::string> kThreeFigures{"ANNA", "BERTA", "CARLA"};
 
 // Typing `text` into a field: a full field ends by itself, a shorter text needs ENTER.
@@ -58,12 +50,12 @@ TEST(Installation, AFigureTakesTheNextNumberAndItsFileIsRenamed) {
         kThreeFigures, kOneLandscape,
         std::vector<std::string>{"4", "3", "x", "ENTER", "1", "?", "type TANK", "?", "ENTER", "?",
                                  "type PANZER", "?", "ENTER", "?", "ESC"});
-    s.add("tank.bmp", test::figureBmp(12));
+    s.add("tank.bmp", figureBmp(12));
     std::vector<bool> shown;
-    auto expect = [&](size_t probe, std::vector<test::ScreenText> lines) {
+    auto expect = [&](size_t probe, std::vector<ScreenText> lines) {
         s.atProbe(probe, [&s, &shown, lines] {
             bool all = true;
-            for (const test::ScreenText& l : lines) all = all && s.shows(l);
+            for (const ScreenText& l : lines) all = all && s.shows(l);
             shown.push_back(all);
         });
     };
@@ -89,11 +81,11 @@ TEST(Installation, ALandscapeStoresItsTenCoordinatesInsideTheirBounds) {
     OptionsScenario s({"ANNA"}, kOneLandscape,
                       landscapeUpToName("VORHER", "nachher") +
                           std::vector<std::string>{"?", "type Berg See", "?", "ENTER", "ESC"});
-    s.add("vorher.bmp", test::landscapeBmp(3));
-    s.add("Nachher.BMP", test::landscapeBmp(4));  // names are matched without regard to case
+    s.add("vorher.bmp", landscapeBmp(3));
+    s.add("Nachher.BMP", landscapeBmp(4));  // names are matched without regard to case
     std::vector<bool> shown;
     s.atProbe(0, [&] {
-        const test::ScreenText lines[] = {
+        const ScreenText lines[] = {
             {"LANDSCHAFT", 10, 30, 4, 12},
             {"DATEINAME, VOR EXPLOSION", 10, 50, 11, 3},
             {"VORHER       ", 10, 70, 2, 10},
@@ -113,7 +105,7 @@ TEST(Installation, ALandscapeStoresItsTenCoordinatesInsideTheirBounds) {
             {"LANDSCHAFTSNAME", 10, 310, 11, 3},
             {"...............", 10, 330, 4, 12},
         };
-        for (const test::ScreenText& l : lines) shown.push_back(s.shows(l));
+        for (const ScreenText& l : lines) shown.push_back(s.shows(l));
     });
     s.atProbe(1, [&] { s.picture("landscape-installation"); });
     ASSERT_TRUE(s.play());
@@ -147,9 +139,9 @@ TEST(Installation, CancellingInAnyFieldWritesNothingAndRenamesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OptionsScenario s(kThreeFigures, kOneLandscape, c.steps + std::vector<std::string>{"ESC"});
-        s.add("tank.bmp", test::figureBmp(12));
-        s.add("vorher.bmp", test::landscapeBmp(3));
-        s.add("nachher.bmp", test::landscapeBmp(4));
+        s.add("tank.bmp", figureBmp(12));
+        s.add("vorher.bmp", landscapeBmp(3));
+        s.add("nachher.bmp", landscapeBmp(4));
         ASSERT_TRUE(s.play());
         EXPECT_EQ(differences(s.files(), s.before), "");
     }
@@ -158,9 +150,9 @@ TEST(Installation, CancellingInAnyFieldWritesNothingAndRenamesNothing) {
 TEST(Installation, TwentyOfAKindAreRefusedWhileTheOtherKindCanStillBeInstalled) {
     std::vector<std::string> twenty;
     for (int i = 1; i <= 20; ++i) twenty.push_back("FIGUR " + std::to_string(i));
-    std::vector<test::Landscape> twentyLandscapes;
+    std::vector<Landscape> twentyLandscapes;
     for (int i = 1; i <= 20; ++i)
-        twentyLandscapes.push_back({"LAND " + std::to_string(i), test::standardPositions()});
+        twentyLandscapes.push_back({"LAND " + std::to_string(i), standardPositions()});
 
     {
         SCOPED_TRACE("figures");
@@ -168,8 +160,8 @@ TEST(Installation, TwentyOfAKindAreRefusedWhileTheOtherKindCanStillBeInstalled) 
                           std::vector<std::string>{"4", "1", "?", "SPACE", "?"} +
                               landscapeUpToName("VORHER", "NACHHER") +
                               std::vector<std::string>{"type BERG", "ENTER", "ESC"});
-        s.add("vorher.bmp", test::landscapeBmp(3));
-        s.add("nachher.bmp", test::landscapeBmp(4));
+        s.add("vorher.bmp", landscapeBmp(3));
+        s.add("nachher.bmp", landscapeBmp(4));
         bool refused = false, waited = false, back = false;
         s.atProbe(0, [&] {
             refused = s.shows("ES SIND SCHON 20 FIGUREN VORHANDEN !", 10, 30, 1, 9);
@@ -192,7 +184,7 @@ TEST(Installation, TwentyOfAKindAreRefusedWhileTheOtherKindCanStillBeInstalled) 
         OptionsScenario s({"ANNA"}, twentyLandscapes,
                           std::vector<std::string>{"4", "2", "?", "SPACE"} +
                               figureSteps("TANK", "PANZER") + std::vector<std::string>{"ESC"});
-        s.add("tank.bmp", test::figureBmp(12));
+        s.add("tank.bmp", figureBmp(12));
         bool refused = false;
         s.atProbe(0, [&] {
             refused = s.shows("ES SIND SCHON 20 LANDSCHAFTEN VORHANDEN !", 10, 30, 1, 9);
@@ -210,7 +202,7 @@ TEST(Installation, AMissingOrEmptyFileIsReportedAndLeavesNoFileBehind) {
     const struct {
         const char* name;
         std::vector<std::string> steps;
-        test::ScreenText message;
+        ScreenText message;
         bool emptyFile;  // leer.bmp lies there with no bytes, and goes
     } cases[] = {
         {"figure",
@@ -238,7 +230,7 @@ TEST(Installation, AMissingOrEmptyFileIsReportedAndLeavesNoFileBehind) {
         SCOPED_TRACE(c.name);
         OptionsScenario s(kThreeFigures, kOneLandscape,
                           c.steps + std::vector<std::string>{"?", "SPACE", "?", "ESC"});
-        s.add("vorher.bmp", test::landscapeBmp(3));
+        s.add("vorher.bmp", landscapeBmp(3));
         if (c.emptyFile) s.add("leer.bmp", "");
         Listing expected = s.before;
         expected.erase("leer.bmp");
@@ -318,10 +310,10 @@ TEST(Installation, RefusesAFileItMustNotMoveBeforeWritingAnything) {
         SCOPED_TRACE(c.name);
         OptionsScenario s(kThreeFigures, kOneLandscape,
                           c.steps + std::vector<std::string>{"?", "SPACE", "?", "ESC"});
-        s.add("tank.bmp", test::figureBmp(12));
-        s.add("vorher.bmp", test::landscapeBmp(3));
-        s.add("nachher.bmp", test::landscapeBmp(4));
-        if (c.stray) s.add(c.stray, test::figureBmp(13));
+        s.add("tank.bmp", figureBmp(12));
+        s.add("vorher.bmp", landscapeBmp(3));
+        s.add("nachher.bmp", landscapeBmp(4));
+        if (c.stray) s.add(c.stray, figureBmp(13));
         bool refused = false, unchanged = false, back = false;
         s.atProbe(0, [&] {
             refused = s.shows(c.message, 10, 90, 1, 9);
@@ -339,7 +331,7 @@ TEST(Installation, RefusesAFileItMustNotMoveBeforeWritingAnything) {
 TEST(Installation, AFileThatAlreadyBearsItsNumberedNameIsInstalledInPlace) {
     OptionsScenario s(kThreeFigures, kOneLandscape,
                       figureSteps("FIGUR4", "VIERTE") + std::vector<std::string>{"ESC"});
-    s.add("figur4.bmp", test::figureBmp(13));
+    s.add("figur4.bmp", figureBmp(13));
     ASSERT_TRUE(s.play());
     Listing expected = s.before;
     expected[kCatalogueName] =
@@ -365,7 +357,7 @@ TEST(Installation, TheCountIsWrittenAsTwoBlanksAndThenItsDigits) {
         SCOPED_TRACE(c.name);
         OptionsScenario s(c.figures, kOneLandscape,
                           figureSteps("TANK", "PANZER") + std::vector<std::string>{"ESC"});
-        s.add("tank.bmp", test::figureBmp(12));
+        s.add("tank.bmp", figureBmp(12));
         s.setHeader(6, c.field);
         ASSERT_TRUE(s.play());
         Listing expected =
@@ -383,7 +375,7 @@ TEST(Installation, AFigureInstalledThroughTheScreensPlaysInTheNextRound) {
     OptionsScenario s({"ANNA", "BERTA", "CARLA", "DORA"}, kOneLandscape,
                       figureSteps("TANK", "PANZER") +
                           std::vector<std::string>{"ESC", "click 60 40", "?", "wait 12", "ESC"});
-    s.add("tank.bmp", test::figureBmp(kTankColour));
+    s.add("tank.bmp", figureBmp(kTankColour));
     int panzerShown = 0, othersShown = 0;
     bool among = false;
     // From the round's loop on, look at the target now and then.
@@ -409,4 +401,4 @@ TEST(Installation, AFigureInstalledThroughTheScreensPlaysInTheNextRound) {
 }
 
 }  // namespace
-}  // namespace brazzel
+}  // namespace brazzel::test

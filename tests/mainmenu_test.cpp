@@ -6,6 +6,7 @@
 
 #include "bitmap/bitmap.h"
 #include "harness.h"
+#include "pixel_probes.h"
 #include "shell/screens.h"
 #include "ui/credits.h"
 #include "ui/text.h"
@@ -118,16 +119,13 @@ TEST(MainMenu, DrawsButtonsLabelsLogoAndCreditLineAndMovesItsPointer) {
     EXPECT_EQ(firstPointer.x, 300);
     EXPECT_EQ(firstPointer.y, 250);
 
-    const struct {
-        int x, y, attribute;
-    } probes[] = {
+    const std::vector<test::PixelProbe> probes = {
         {3, 3, 7},     {636, 3, 15}, {636, 346, 15}, {3, 346, 15},  {0, 0, 8},
         {639, 349, 8}, {20, 60, 15}, {20, 20, 15},   {129, 20, 15}, {130, 20, 7},
         {130, 60, 7},  {21, 60, 7},  {20, 310, 15},  {20, 270, 15}, {130, 270, 7},
         {21, 310, 7},  {75, 25, 8},  {19, 40, 8},    {131, 40, 8},
     };
-    for (const auto& probe : probes)
-        EXPECT_EQ(menu.at(probe.x, probe.y), probe.attribute) << probe.x << "," << probe.y;
+    test::expectPixels(menu.h.screen(), 0, probes);
 
     const struct {
         const char* text;

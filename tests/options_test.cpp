@@ -5,13 +5,10 @@
 
 #include "options_scenario.h"
 
-namespace brazzel {
+namespace brazzel::test {
 namespace {
 
-using test::OptionsScenario;
-using test::written;
-
-const std::vector<test::Landscape> kOneLandscape{{"WIESE", test::standardPositions()}};
+const std::vector<Landscape> kOneLandscape{{"WIESE", standardPositions()}};
 
 struct MenuLine {
     const char* text;
@@ -46,11 +43,11 @@ TEST(OptionsMenu, DrawsItsEntriesInsideTheFrameAndLeavesOnEsc) {
     EXPECT_EQ(s.h.screen().pixel(0, 636, 100), 15);
     EXPECT_EQ(s.h.screen().pixel(0, 20, 290), 8);  // the ENDE button is gone
     s.picture("options-menu");
-    EXPECT_EQ(test::differences(s.files(), s.before), "");
+    EXPECT_EQ(differences(s.files(), s.before), "");
 
     OptionsScenario leaving({"PANZER"}, kOneLandscape, {"ESC"});
     EXPECT_TRUE(leaving.play());
-    EXPECT_EQ(test::differences(leaving.files(), leaving.before), "");
+    EXPECT_EQ(differences(leaving.files(), leaving.before), "");
 }
 
 TEST(OptionsMenu, CreatesAMissingCatalogueWithoutChangingTheSettingsInMemory) {
@@ -59,9 +56,9 @@ TEST(OptionsMenu, CreatesAMissingCatalogueWithoutChangingTheSettingsInMemory) {
     EXPECT_TRUE(s.play());
     EXPECT_EQ(s.catalogue(), "1 601    " + std::string(1200, ' '));
     EXPECT_EQ(s.p().settings.gameTime, 45);
-    test::Listing expected = s.before;
+    Listing expected = s.before;
     expected[kCatalogueName] = s.catalogue();
-    EXPECT_EQ(test::differences(s.files(), expected), "");
+    EXPECT_EQ(differences(s.files(), expected), "");
 }
 
 TEST(OptionsMenu, OtherKeysDoNothingAndDoNotRedraw) {
@@ -73,7 +70,7 @@ TEST(OptionsMenu, OtherKeysDoNothingAndDoNotRedraw) {
     s.atProbe(1, [&] { untouched = s.h.screen().pixel(0, 150, 65) == 3 && showsMenuBelow(s, 2); });
     EXPECT_TRUE(s.play());
     EXPECT_TRUE(untouched);
-    EXPECT_EQ(test::differences(s.files(), s.before), "");
+    EXPECT_EQ(differences(s.files(), s.before), "");
 }
 
 // A setting screen played from the menu: the header the file starts with, the keys, the
@@ -130,13 +127,13 @@ TEST(SettingScreens, ChangeTheValueInMemoryAndWriteOnlyTheirFieldOnEnter) {
         s.p().settings = {catalogueNumber(trap, std::string_view(c.start).substr(0, 1)),
                           catalogueNumber(trap, std::string_view(c.start).substr(1, 3)),
                           catalogueNumber(trap, std::string_view(c.start).substr(4, 1))};
-        s.before = test::listing(s.h.dir);
+        s.before = listing(s.h.dir);
 
         ASSERT_TRUE(s.play());
-        test::Listing expected = s.before;
+        Listing expected = s.before;
         expected[kCatalogueName] = written(start, 1, c.end);
         EXPECT_EQ(s.catalogue().substr(0, 9), c.end);
-        EXPECT_EQ(test::differences(s.files(), expected), "");
+        EXPECT_EQ(differences(s.files(), expected), "");
         EXPECT_EQ(s.p().settings.sound, c.after.sound);
         EXPECT_EQ(s.p().settings.gameTime, c.after.gameTime);
         EXPECT_EQ(s.p().settings.comments, c.after.comments);
@@ -151,7 +148,7 @@ TEST(SettingScreens, ATimeOutOfRangeFromADamagedFileIsBoundedBeforeEnterWritesIt
         std::string start = written(s.catalogue(), 2, field);
         s.h.dir.write(kCatalogueName, start);
         s.p().settings.gameTime = catalogueNumber(s.p().machine.trap(), field);
-        s.before = test::listing(s.h.dir);
+        s.before = listing(s.h.dir);
         ASSERT_TRUE(s.play());
         EXPECT_EQ(s.catalogue(), written(start, 2, "30 "));
         EXPECT_EQ(s.p().settings.gameTime, 30);
@@ -200,10 +197,10 @@ TEST(SettingScreens, DrawTheirTextsAndTheValueAsItChanges) {
         ASSERT_TRUE(s.play());
         EXPECT_TRUE(linesShown);
         EXPECT_EQ(valuesShown, std::vector<bool>(3, true));
-        EXPECT_EQ(test::differences(s.files(), s.before), "");  // ESC: nothing written
-        EXPECT_TRUE(showsMenu(s));                              // drawn again below its title
+        EXPECT_EQ(differences(s.files(), s.before), "");  // ESC: nothing written
+        EXPECT_TRUE(showsMenu(s));                        // drawn again below its title
     }
 }
 
 }  // namespace
-}  // namespace brazzel
+}  // namespace brazzel::test

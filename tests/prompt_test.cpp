@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "pixel_probes.h"
 #include "ui/text.h"
 
 namespace brazzel {
@@ -60,16 +61,12 @@ TEST(ProgressBlock, DrawsOnTheVisiblePageWithItsEdgeAndPausesKeepingTheKeys) {
 
     EXPECT_EQ(p.screen.drawingPage(), 0);
     EXPECT_EQ(p.screen.visiblePage(), 0);
-    const struct {
-        int x, y, attribute;
-    } probes[] = {
+    const std::vector<test::PixelProbe> probes = {
         {249, 170, 4},  {269, 192, 4},  {270, 170, 12}, {272, 170, 12},
         {272, 194, 12}, {249, 193, 12}, {249, 194, 12}, {269, 193, 12},
         {248, 170, 0},  {273, 180, 0},  {249, 169, 0},  {249, 195, 0},
     };
-    for (const auto& probe : probes)
-        EXPECT_EQ(p.screen.pixel(0, probe.x, probe.y), probe.attribute)
-            << probe.x << "," << probe.y;
+    test::expectPixels(p.screen, 0, probes);
     EXPECT_EQ(p.screen.pixel(1, 249, 170), 0);
     EXPECT_GE(clockDifference(start, p.machine.now()), 0.2f);
     EXPECT_LT(h.machine->elapsed(), 0.2 + 2 * kTickSeconds);

@@ -2,38 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "pixel_probes.h"
+#include "trap_fixture.h"
+
 namespace brazzel {
 namespace {
 
-struct Trapped {
-    std::string what;
-};
+using test::Trapped;
 
-class RasterTest : public ::testing::Test {
+class RasterTest : public ::testing::Test, protected test::CountingTrap {
    protected:
-    RasterTest() {
-        trap.install([this](const std::string& what) {
-            ++faults;
-            throw Trapped{what};
-        });
-        r.setMode();
-    }
+    RasterTest() { r.setMode(); }
     int at(int x, int y) const { return r.pixel(r.drawingPage(), x, y); }
 
-    Trap trap;
     Raster r{trap};
-    int faults = 0;
-};
-
-struct Probe {
-    int x, y, attribute;
 };
 
 struct FrameCase {
     const char* name;
     int startX, startY;  // a plot before the string, or -1
     const char* commands;
-    std::vector<Probe> probes;
+    std::vector<test::PixelProbe> probes;
 };
 
 TEST_F(RasterTest, CommandStringsDrawFramesWithBothEndsAndColourChanges) {
@@ -94,8 +83,7 @@ TEST_F(RasterTest, CommandStringsDrawFramesWithBothEndsAndColourChanges) {
         r.setMode();
         if (c.startX >= 0) r.plot(c.startX, c.startY);
         r.draw(c.commands);
-        for (const auto& p : c.probes)
-            EXPECT_EQ(at(p.x, p.y), p.attribute) << "at (" << p.x << ", " << p.y << ")";
+        test::expectPixels(r, r.drawingPage(), c.probes);
     }
 }
 
@@ -103,7 +91,7 @@ TEST_F(RasterTest, ABadStepOfACommandStringIsReportedOnceAndRetryGoesOnBehindIt)
     struct Case {
         const char* commands;
         int faults;
-        std::vector<Probe> probes;
+        std::vector<test::PixelProbe> probes;
     } cases[] = {
         // Nothing drawn before the bad step is undone, and the pen stays where it was.
         {"BM10,10 C4 R5 X R3", 1, {{10, 10, 4}, {15, 10, 4}, {18, 10, 4}, {19, 10, 0}}},
@@ -125,8 +113,7 @@ TEST_F(RasterTest, ABadStepOfACommandStringIsReportedOnceAndRetryGoesOnBehindIt)
         reports = 0;
         s.draw(c.commands);
         EXPECT_EQ(reports, c.faults);
-        for (const auto& p : c.probes)
-            EXPECT_EQ(s.pixel(0, p.x, p.y), p.attribute) << "at (" << p.x << ", " << p.y << ")";
+        test::expectPixels(s, 0, c.probes);
     }
     // The end step: the handler throws, and the string stops at the bad step.
     EXPECT_THROW(r.draw("BM10,10 C4 R5 X R3"), Trapped);

@@ -5,33 +5,25 @@
 
 #include "options_scenario.h"
 
-namespace brazzel {
+namespace brazzel::test {
 namespace {
-
-using test::differences;
-using test::operator+;
-using test::Listing;
-using test::OptionsScenario;
-using test::padded;
-using test::renamed;
-using test::written;
 
 const std::vector<std::string> kFiveFigures{"A", "B", "C", "D", "E"};
 constexpr int kMoveTones = 27;  // effect 2
 
 // n landscapes, each with its own pictures and positions, so that a moved one is known by
 // its bytes.
-std::vector<test::Landscape> landscapes(int n) {
-    std::vector<test::Landscape> out;
+std::vector<Landscape> landscapes(int n) {
+    std::vector<Landscape> out;
     for (int i = 1; i <= n; ++i) {
-        std::vector<std::pair<int, int>> positions = test::standardPositions();
+        std::vector<std::pair<int, int>> positions = standardPositions();
         positions[0].first += i;
         out.push_back({"LAND " + std::to_string(i), positions, static_cast<uint8_t>(i % 15 + 1),
                        static_cast<uint8_t>((i + 7) % 15 + 1)});
     }
     return out;
 }
-const std::vector<test::Landscape> kOneLandscape = landscapes(1);
+const std::vector<Landscape> kOneLandscape = landscapes(1);
 
 std::string zeros(int n) {
     return std::string(static_cast<size_t>(n), '\0');
@@ -274,7 +266,7 @@ TEST(Removal, PicturesAlreadyGoneDoNotStopIt) {
         SCOPED_TRACE(c.name);
         OptionsScenario s(kFiveFigures, landscapes(3), c.steps + std::vector<std::string>{"ESC"});
         for (const std::string& name : c.lost) std::filesystem::remove(s.h.dir.path() / name);
-        s.before = test::listing(s.h.dir);
+        s.before = listing(s.h.dir);
         ASSERT_TRUE(s.play());
 
         Listing expected = s.before;
@@ -295,4 +287,4 @@ TEST(Removal, PicturesAlreadyGoneDoNotStopIt) {
 }
 
 }  // namespace
-}  // namespace brazzel
+}  // namespace brazzel::test

@@ -29,6 +29,14 @@ SdlOptions oneTimesWindow() {
     return options;
 }
 
+// A key pressed on the desktop's keyboard.
+void pressKey(SDL_Keycode key) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = key;
+    SDL_PushEvent(&down);
+}
+
 // The program's window, found by its title.
 SDL_Window* brazzelWindow() {
     for (Uint32 id = 1; id < 100; ++id)
@@ -90,10 +98,7 @@ TEST(SdlMachine, RunsFramesAtTheFrameRate) {
 
 TEST(SdlMachine, ADelayLastsItsTimeAndTakesTheKeysPressedMeanwhile) {
     SdlMachine machine(oneTimesWindow());
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&key);
+    pressKey(SDLK_ESCAPE);
     const auto start = Clock::now();
     machine.delay(0.03);
     EXPECT_GE(secondsSince(start), 0.03);
@@ -136,10 +141,7 @@ TEST(SdlMachine, MouseFunctionThreeGivesButtonsAndThePagePixelUnderTheCursor) {
 
 TEST(SdlMachine, KeysAndTextReachTheKeyBuffer) {
     SdlMachine machine(oneTimesWindow());
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_F5;
-    SDL_PushEvent(&key);
+    pressKey(SDLK_F5);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "\u00fc");

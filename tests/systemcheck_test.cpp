@@ -7,6 +7,7 @@
 
 #include "bmpwriter.h"
 #include "harness.h"
+#include "pixel_probes.h"
 #include "shell/screens.h"
 #include "ui/sprites.h"
 #include "ui/text.h"
@@ -89,17 +90,13 @@ TEST(SystemCheck, SetsThePaletteShowsItsScreenAndFillsTheStores) {
     EXPECT_EQ(p.screen.drawingPage(), 0);
     EXPECT_EQ(p.screen.visiblePage(), 0);
 
-    const struct {
-        int x, y, attribute;
-    } probes[] = {
+    const std::vector<test::PixelProbe> probes = {
         {3, 3, 7},     {636, 3, 15},  {3, 346, 15},   {0, 0, 8},     {247, 139, 15},
         {391, 139, 7}, {391, 209, 7}, {247, 209, 15}, {271, 170, 4}, {294, 194, 12},
         {295, 170, 4}, {319, 170, 4}, {343, 170, 4},  {363, 192, 4}, {366, 194, 12},
         {367, 170, 8}, {270, 170, 8},
     };
-    for (const auto& probe : probes)
-        EXPECT_EQ(p.screen.pixel(0, probe.x, probe.y), probe.attribute)
-            << probe.x << "," << probe.y;
+    test::expectPixels(p.screen, 0, probes);
 
     // Settings from the catalogue; stores filled.
     EXPECT_EQ(p.settings.sound, 1);

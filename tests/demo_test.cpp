@@ -253,14 +253,22 @@ TEST(DemoInstall, AnEmptyDirectoryGetsTheNumberedPicturesTheLoosePicturesAndTheC
     EXPECT_EQ(filesIn(dir.path()), expected) << "nothing else is left behind";
 }
 
+// The demo installed beside the delivered files and the start run on them; false when the
+// game directory is not staged and there is nothing to start.
+bool startWithTheDemo(test::Harness& h) {
+    std::string message;
+    const demo::InstallResult installed = demo::installDemo(h.dir.path(), message);
+    EXPECT_EQ(installed, demo::InstallResult::Installed) << message;
+    test::copyGameFiles(h.dir);
+    if (installed != demo::InstallResult::Installed || !h.dir.exists("schrift1.bmp")) return false;
+    systemCheck(h.program());
+    return true;
+}
+
 TEST(DemoInstall, TheGameReadsTheNewCatalogueWithItsDefaultSettingsAndContent) {
     test::Harness h;
-    std::string message;
-    ASSERT_EQ(demo::installDemo(h.dir.path(), message), demo::InstallResult::Installed);
-    test::copyGameFiles(h.dir);
-    if (!h.dir.exists("schrift1.bmp")) GTEST_SKIP() << "the game directory is not staged";
+    if (!startWithTheDemo(h)) GTEST_SKIP() << "the game directory is not staged";
     Program& p = h.program();
-    systemCheck(p);
     EXPECT_EQ(p.settings.sound, 1);
     EXPECT_EQ(p.settings.gameTime, 60);
     EXPECT_EQ(p.settings.comments, 1);
@@ -377,12 +385,8 @@ TEST(DemoInstall, TheHelpTextAndTheReadmeNameTheLoosePictures) {
 // figure captured from its picture as image and mask and drawn at a target position.
 TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
     test::Harness h;
-    std::string message;
-    ASSERT_EQ(demo::installDemo(h.dir.path(), message), demo::InstallResult::Installed);
-    test::copyGameFiles(h.dir);
-    if (!h.dir.exists("schrift1.bmp")) GTEST_SKIP() << "the game directory is not staged";
+    if (!startWithTheDemo(h)) GTEST_SKIP() << "the game directory is not staged";
     Program& p = h.program();
-    systemCheck(p);
     Raster& s = p.screen;
     const fs::path out = fs::path(BRAZZEL_TEST_OUTPUT) / "demo";
     fs::create_directories(out);

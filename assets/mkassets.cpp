@@ -8,6 +8,9 @@
 // N (0..15) of the character C, then a line "pixels" followed by exactly H rows of W legend
 // characters. Before "pixels", blank lines and lines starting with ";" are comments.
 //
+// An output named as one of the game's delivered sheets must be at least as large as the part
+// of it that the game reads.
+//
 // Every fault in a source stops the build with the file, the line and what is wrong, and no
 // output is written, so a broken picture never reaches the game directory.
 
@@ -21,24 +24,20 @@
 #include <vector>
 
 #include "bmpwriter.h"
+#include "files/delivered.h"
+#include "files/helpfile.h"
+#include "files/pictures.h"
+#include "files/sheets.h"
 
 namespace brazzel {
 namespace {
 
 // The bitmap loader refuses anything larger.
-constexpr int kMaxWidth = 630;
-constexpr int kMaxHeight = 290;
+constexpr int kMaxWidth = kLandscapeWidth;
+constexpr int kMaxHeight = kLandscapeHeight;
 
-// Font sheet layout: glyph g is read from columns 6g..6g+4 of rows 0..5.
-constexpr int kGlyphs = 41;
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 6;
-constexpr int kGlyphPitch = 6;
-constexpr char kGlyphNames[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-";
-
-// Help file layout.
-constexpr int kHelpRecords = 142;
-constexpr size_t kRecordBytes = 100;
+constexpr int kHelpRecords = HelpFile::kRecords;
+constexpr size_t kRecordBytes = HelpFile::kRecordLength;
 
 [[noreturn]] void fail(const std::string& source, int line, const std::string& what) {
     std::ostringstream text;
@@ -111,7 +110,9 @@ PixelMap readPixelMap(const std::string& path) {
             if (map.width < 1 || map.height < 1)
                 fail(path, lineNo, "the size must be at least 1 x 1");
             if (map.width > kMaxWidth || map.height > kMaxHeight)
-                fail(path, lineNo, "pictures larger than 630 x 290 cannot be loaded");
+                fail(path, lineNo,
+                     "pictures larger than " + std::to_string(kMaxWidth) + " x " +
+                         std::to_string(kMaxHeight) + " cannot be loaded");
             sized = true;
         } else if (first.size() == 1 && second == "=") {
             const int value = parseNumber(third, path, lineNo, "attribute");
@@ -159,31 +160,33 @@ PixelMap readPixelMap(const std::string& path) {
 // The renderer gives meaning to 0, 7 and 15 only and leaves holes for every other value, so
 // a glyph with another colour would show the old screen through the letter.
 void checkFontSheet(const PixelMap& map, const std::string& path) {
-    const int needWidth = kGlyphPitch * (kGlyphs - 1) + kGlyphWidth;
-    if (map.width < needWidth || map.height < kGlyphHeight) {
+    const SheetArea need = kFontSheetExtent;
+    if (map.width < need.width || map.height < need.height) {
         fail(path, 0,
-             "a font sheet needs at least " + std::to_string(needWidth) + " x " +
-                 std::to_string(kGlyphHeight) + " pixels");
+             "a font sheet needs at least " + std::to_string(need.width) + " x " +
+                 std::to_string(need.height) + " pixels");
     }
     for (int g = 0; g < kGlyphs; ++g) {
+        const SheetArea cell = glyphArea(g);
         bool hasBody = false;
-        for (int y = 0; y < kGlyphHeight; ++y) {
-            for (int x = kGlyphPitch * g; x < kGlyphPitch * g + kGlyphWidth; ++x) {
+        for (int y = cell.y; y < cell.y + cell.height; ++y) {
+            for (int x = cell.x; x < cell.x + cell.width; ++x) {
                 const int v = map.pixels[static_cast<size_t>(y) * map.width + x];
-                if (v != 0 && v != 7 && v != 15) {
+                if (v != kGlyphBackground && v != kGlyphShade && v != kGlyphBody) {
                     fail(path, 0,
-                         std::string("glyph ") + std::to_string(g) + " '" + kGlyphNames[g] +
+                         std::string("glyph ") + std::to_string(g) + " '" + kGlyphOrder[g] +
                              "' has attribute " + std::to_string(v) + " at column " +
                              std::to_string(x) + ", row " + std::to_string(y) +
-                             "; glyphs may use only 0, 7 and 15");
+                             "; glyphs may use only " + std::to_string(kGlyphBackground) + ", " +
+                             std::to_string(kGlyphShade) + " and " + std::to_string(kGlyphBody));
                 }
-                hasBody = hasBody || v == 15;
+                hasBody = hasBody || v == kGlyphBody;
             }
         }
         if (!hasBody) {
             fail(path, 0,
-                 std::string("glyph ") + std::to_string(g) + " '" + kGlyphNames[g] +
-                     "' has no body pixel (15)");
+                 std::string("glyph ") + std::to_string(g) + " '" + kGlyphOrder[g] +
+                     "' has no body pixel (" + std::to_string(kGlyphBody) + ")");
         }
     }
 }
@@ -202,7 +205,8 @@ std::string packHelp(const std::string& path) {
         const int lineNo = static_cast<int>(i) + 1;
         if (line.size() > kRecordBytes) {
             fail(path, lineNo,
-                 "has " + std::to_string(line.size()) + " characters, a record holds 100");
+                 "has " + std::to_string(line.size()) + " characters, a record holds " +
+                     std::to_string(kRecordBytes));
         }
         for (size_t c = 0; c < line.size(); ++c) {
             const auto byte = static_cast<unsigned char>(line[c]);
@@ -247,7 +251,14 @@ int run(int argc, char** argv) {
     }
     if (mode != "picture" && mode != "font") usage();
 
+    // A delivered sheet must hold every picture that the system check reads from it.
     int minWidth = 1, minHeight = 1;
+    if (const DeliveredFile* sheet =
+            deliveredFile(std::filesystem::path(output).filename().string());
+        sheet && sheet->sheet) {
+        minWidth = sheet->extent.width;
+        minHeight = sheet->extent.height;
+    }
     if (argc == 6) {
         if (std::string(argv[4]) != "--min" || mode != "picture") usage();
         parseMinSize(argv[5], minWidth, minHeight);

@@ -8,6 +8,7 @@
 
 #include "files/filenumbers.h"
 #include "files/helpfile.h"
+#include "files/sheets.h"
 
 namespace brazzel {
 
@@ -28,22 +29,24 @@ struct DeliveredFile {
     // A picture sheet, which the system check draws with the bitmap loader at every start
     // and the installation refuses to take as a player's picture.
     bool sheet;
+    // Of a sheet, the part that the system check reads: the sheet must be at least as large.
+    SheetArea extent;
     // The length that the system check requires of it; 0 where it only loads the file.
     int32_t checkedLength;
     int fileNumber;
     WhenUnusable whenUnusable;
 };
 
-inline constexpr DeliveredFile kFontSheet{"schrift1.bmp", true, 0, kPictureFile,
-                                          WhenUnusable::EndAtOnce};
-inline constexpr DeliveredFile kLogoSheet{"schrift2.bmp", true, 0, kPictureFile,
-                                          WhenUnusable::ByCode};
-inline constexpr DeliveredFile kCrosshairSheet{"visiere.bmp", true, 0, kPictureFile,
-                                               WhenUnusable::Substitutes};
-inline constexpr DeliveredFile kAlarmSheet{"alarm.bmp", true, 0, kPictureFile,
-                                           WhenUnusable::ByCode};
-inline constexpr DeliveredFile kHelpText{"brazzel.hlp", false, HelpFile::kLength, kHelpFileNumber,
-                                         WhenUnusable::GoOn};
+inline constexpr DeliveredFile kFontSheet{
+    "schrift1.bmp", true, kFontSheetExtent, 0, kPictureFile, WhenUnusable::EndAtOnce};
+inline constexpr DeliveredFile kLogoSheet{
+    "schrift2.bmp", true, kLogoSheetExtent, 0, kPictureFile, WhenUnusable::ByCode};
+inline constexpr DeliveredFile kCrosshairSheet{
+    "visiere.bmp", true, kCrosshairSheetExtent, 0, kPictureFile, WhenUnusable::Substitutes};
+inline constexpr DeliveredFile kAlarmSheet{"alarm.bmp", true,         kAlarmSheetExtent,
+                                           0,           kPictureFile, WhenUnusable::ByCode};
+inline constexpr DeliveredFile kHelpText{"brazzel.hlp",     false,           {},
+                                         HelpFile::kLength, kHelpFileNumber, WhenUnusable::GoOn};
 
 inline constexpr std::array<DeliveredFile, 5> kDeliveredFiles{
     {kFontSheet, kLogoSheet, kCrosshairSheet, kAlarmSheet, kHelpText}};

@@ -1,7 +1,10 @@
+#include <tuple>
+
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
 #include "files/catalogue.h"
 #include "files/delivered.h"
+#include "files/sheets.h"
 #include "program/palette.h"
 #include "program/program.h"
 #include "shell/screens.h"
@@ -22,17 +25,17 @@ constexpr int kFirstWaitSeconds = 1;
 // The four progress blocks stand side by side in the title box.
 constexpr int kBlockX[] = {271, 295, 319, 343};
 
-// Every sheet is drawn on page 1 with its top-left pixel at (5, 56).
-constexpr Box kLogo{5, 56, 254, 177};
-constexpr Box kPointer{5, 56, 23, 70};
+constexpr Box kLogo = onPage(kLogoArea);
+constexpr Box kPointer = onPage(kPointerArea);
 constexpr Box crosshair(int n) {
-    return {31 * n + 25, 56, 31 * n + 54, 80};
+    return onPage(crosshairArea(n));
 }
 // The pointer and the five crosshairs lie side by side, so one pass masks them all.
-constexpr Box kPointerSheetArea{5, 56, 178, 80};
+constexpr Box kPointerSheetArea = onPage(kCrosshairSheetExtent);
 constexpr Box alarmFrame(int f) {
-    return {18 * f + 5, 56, 18 * f + 20, 76};
+    return onPage(alarmFrameArea(f));
 }
+static_assert(std::tuple_size_v<decltype(Program::alarmFrames)> == kAlarmFrames);
 
 // What a first start without a catalogue plays with.
 constexpr Settings kMissingCatalogueSettings{.sound = 1, .gameTime = 30, .comments = 1};

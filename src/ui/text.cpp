@@ -1,26 +1,22 @@
 #include "ui/text.h"
 
 #include <string>
+#include <tuple>
 
+#include "files/sheets.h"
 #include "program/program.h"
 
 namespace brazzel {
 
 namespace {
 
-// Where the font sheet lies once the bitmap loader has drawn it: glyph g at x = 6g + 5.
-constexpr int kSheetLeft = 5;
-constexpr int kSheetTop = 56;
-constexpr int kSheetPitch = 6;
-constexpr int kGlyphColumns = 5;
-constexpr int kGlyphRows = 6;
-constexpr int kGlyphCount = 41;
-constexpr int kNoGlyph = 41;
+static_assert(std::tuple_size_v<GlyphTable> == kGlyphs);
+constexpr int kNoGlyph = kGlyphs;
 
 // The three glyph values that mean something; every other value leaves the screen alone.
-constexpr int kBodyValue = 15;
-constexpr int kShadeValue = 7;
-constexpr int kBackgroundValue = 0;
+constexpr int kBodyValue = kGlyphBody;
+constexpr int kShadeValue = kGlyphShade;
+constexpr int kBackgroundValue = kGlyphBackground;
 constexpr int kBackground = 8;
 
 constexpr char kSmallFontMark = '#';
@@ -47,11 +43,12 @@ int glyphIndex(unsigned char c) {
 }  // namespace
 
 void readGlyphTable(Program& p) {
-    for (int g = 0; g < kGlyphCount; ++g) {
+    // Where the bitmap loader has drawn the font sheet.
+    for (int g = 0; g < kGlyphs; ++g) {
+        const Box cell = onPage(glyphArea(g));
         int k = 0;
-        for (int y = kSheetTop; y < kSheetTop + kGlyphRows; ++y)
-            for (int x = kSheetPitch * g + kSheetLeft;
-                 x < kSheetPitch * g + kSheetLeft + kGlyphColumns; ++x)
+        for (int y = cell.y1; y <= cell.y2; ++y)
+            for (int x = cell.x1; x <= cell.x2; ++x)
                 p.glyphs[g][k++] = static_cast<int16_t>(p.screen.readPixel(x, y));
     }
 }
@@ -80,11 +77,11 @@ void drawText(Program& p, std::string_view text, int x, int y, int main, int sha
     for (char c : rest) {
         int g = glyphIndex(static_cast<unsigned char>(c));
         if (g == kNoGlyph) {
-            s.fillBox(x, y, x + kGlyphColumns * side - 1, y + kGlyphRows * side - 1, kBackground);
+            s.fillBox(x, y, x + kGlyphWidth * side - 1, y + kGlyphHeight * side - 1, kBackground);
         } else {
-            for (int r = 0; r < kGlyphRows; ++r) {
-                for (int col = 0; col < kGlyphColumns; ++col) {
-                    int v = p.glyphs[g][kGlyphColumns * r + col];
+            for (int r = 0; r < kGlyphHeight; ++r) {
+                for (int col = 0; col < kGlyphWidth; ++col) {
+                    int v = p.glyphs[g][kGlyphWidth * r + col];
                     int attribute;
                     if (v == kBodyValue)
                         attribute = main;

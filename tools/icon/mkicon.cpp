@@ -1,6 +1,6 @@
 // mkicon: draws the desktop icon from the delivered crosshair sheet, in the game's colours.
 //
-//   mkicon visiere.bmp OUTDIR    writes OUTDIR/NxN/apps/brazzel.png for N = 32, 64, 128
+//   mkicon SHEET OUTDIR    writes OUTDIR/NxN/apps/brazzel.png for N = 32, 64, 128
 //
 // The icon is a target of red and white rings under the hunting rifle's crosshair, which is
 // enlarged by a whole factor pixel for pixel; black, which the game draws transparent, is
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "files/delivered.h"
+#include "files/sheets.h"
 #include "platform/bytes.h"
 #include "program/palette.h"
 
@@ -27,9 +29,10 @@ namespace fs = std::filesystem;
 using brazzel::kAttributeRgb;
 using brazzel::readLE;
 
-// Crosshair k of the sheet stands in columns 31k + 20 .. 31k + 49 and rows 0 .. 24.
-constexpr int kCrosshair = 3;
-constexpr int kCrosshairX = 31 * kCrosshair + 20, kCrosshairW = 30, kCrosshairH = 25;
+// The fourth crosshair on the sheet, the hunting rifle's.
+constexpr brazzel::SheetArea kCrosshair = brazzel::crosshairArea(3);
+constexpr int kCrosshairX = kCrosshair.x, kCrosshairW = kCrosshair.width,
+              kCrosshairH = kCrosshair.height;
 constexpr int kSizes[] = {32, 64, 128};
 
 struct Sheet {
@@ -103,7 +106,8 @@ void writeIcon(const Sheet& sheet, int size, const fs::path& file) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fputs("usage: mkicon visiere.bmp OUTDIR\n", stderr);
+        std::fprintf(stderr, "usage: mkicon %s OUTDIR\n",
+                     std::string(brazzel::kCrosshairSheet.name).c_str());
         return 2;
     }
     try {

@@ -26,12 +26,6 @@ std::vector<uint8_t> drawn(const std::string& bytes, int width, int height) {
     return out;
 }
 
-void picture(Raster& screen, const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "convert";
-    std::filesystem::create_directories(dir);
-    HeadlessMachine::writePng(screen, dir / (name + ".png"));
-}
-
 // Typed bottom-left corners of the five targets in the picture: on the ground.
 const std::vector<std::pair<int, int>> kTargets = {
     {100, 270}, {200, 240}, {340, 250}, {480, 275}, {560, 280}};
@@ -93,7 +87,7 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
                 heroWrong += s.pixel(left + x, top + y) != want;
             }
         if (!pictured) {
-            picture(s.h.screen(), "round");
+            writePicture(s.h.screen(), "convert", "round");
             pictured = true;
         }
     });
@@ -102,7 +96,7 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
         for (int i = 0; i < 60; ++i)
             s.at(s.script.probes[1] + 0.2 * i, [&] {
                 const double shown = shownOf(ruin);
-                if (shown > ruinShown) picture(s.h.screen(), "bomb");
+                if (shown > ruinShown) writePicture(s.h.screen(), "convert", "bomb");
                 ruinShown = std::max(ruinShown, shown);
             });
     });

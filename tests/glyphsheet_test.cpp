@@ -55,8 +55,7 @@ TEST(GlyphSheet, DeliveredFontDrawsEveryGlyphInBothSizes) {
     drawText(p, "PUNKTE PRO MINUTE, 1234567890.", 120, y + 51, 11, 14);
     drawText(p, "#HALLO? JA, ICH BIN ES! - 2 MAL 3", 12, y + 76, 2, 10);
 
-    std::filesystem::create_directories(BRAZZEL_TEST_OUTPUT);
-    HeadlessMachine::writePng(s, std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "glyphs.png");
+    test::writePicture(s, "", "glyphs");
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ struct Harness {
     std::unique_ptr<Program> p;
 };
 
+// The visible page as a PNG file in `folder` of the test output, for a person to look at.
+inline void writePicture(const Raster& screen, const std::string& folder, const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / folder;
+    std::filesystem::create_directories(dir);
+    HeadlessMachine::writePng(screen, dir / (name + ".png"));
+}
+
 // Copies the delivered data files of the staged game directory into `dir`.
 inline void copyGameFiles(const TempDir& dir) {
     for (const DeliveredFile& file : kDeliveredFiles) {

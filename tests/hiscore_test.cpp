@@ -302,16 +302,14 @@ TEST(HiscoreFromTheMenu, ANamedEntryAfterARoundWithTheDeliveredFont) {
     p.screen.draw("BM3,346 C7 U343 R633 C15 D343 L633 ");
     p.game.hits = 42;
 
-    const std::filesystem::path out = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "hiscore";
-    std::filesystem::create_directories(out);
     bool asked = false;
     h.machine->at(3.5, [&] {
         asked = test::pageShows(p, 0, "ZIEL...........", 55, rowY(3), 4, 12) &&
                 test::pageShows(p, 0, "042.00", 245, rowY(3), 4, 12);
-        HeadlessMachine::writePng(h.screen(), out / "name-asked.png");
+        test::writePicture(h.screen(), "hiscore", "name-asked");
     });
     showHiscore(p);
-    HeadlessMachine::writePng(h.screen(), out / "new-entry.png");
+    test::writePicture(h.screen(), "hiscore", "new-entry");
 
     EXPECT_TRUE(asked);
     // Equal to KLAUS, so below him.

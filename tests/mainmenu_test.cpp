@@ -151,9 +151,7 @@ TEST(MainMenu, DrawsButtonsLabelsLogoAndCreditLineAndMovesItsPointer) {
     for (int y = 250; y < 265; ++y)
         for (int x = 300; x < 319; ++x) ASSERT_EQ(menu.at(x, y), 8) << x << "," << y;
 
-    std::filesystem::create_directories(BRAZZEL_TEST_OUTPUT);
-    HeadlessMachine::writePng(menu.h.screen(),
-                              std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "mainmenu.png");
+    test::writePicture(menu.h.screen(), "", "mainmenu");
 
     // The logo: its black is the background, every other pixel as the sheet has it.
     Program& p = menu.p();

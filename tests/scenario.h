@@ -151,11 +151,7 @@ class Scenario {
     bool shows(const ScreenText& t) { return shows(t.text, t.x, t.y, t.main, t.shade); }
     int pixel(int x, int y) { return h.screen().pixel(0, x, y); }
     // The visible page as a PNG file in the test output, for a person to look at.
-    void picture(const std::string& name) {
-        const auto dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / pictures_;
-        std::filesystem::create_directories(dir);
-        HeadlessMachine::writePng(h.screen(), dir / (name + ".png"));
-    }
+    void picture(const std::string& name) { writePicture(h.screen(), pictures_, name); }
 
     // Runs `action` `time` seconds after the round's loop has begun its first pass, the
     // countdown over: the first round that starts after the first of these calls.

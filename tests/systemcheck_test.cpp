@@ -112,9 +112,7 @@ TEST(SystemCheck, SetsThePaletteShowsItsScreenAndFillsTheStores) {
     for (int k = 0; k < 30; ++k) letterPixels += p.glyphs[0][k] == 15;
     EXPECT_GT(letterPixels, 0);  // the "A" came from the font sheet
 
-    std::filesystem::create_directories(BRAZZEL_TEST_OUTPUT);
-    HeadlessMachine::writePng(p.screen,
-                              std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "systemcheck.png");
+    test::writePicture(p.screen, "", "systemcheck");
 }
 
 TEST(SystemCheck, AKeyCutsTheFirstWaitShort) {

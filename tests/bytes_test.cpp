@@ -50,5 +50,15 @@ TEST(Bytes, WritesOverwriteAndAppendLeastSignificantFirst) {
     EXPECT_EQ(v, (std::vector<uint8_t>{0xC0, 0xB0, 0xA0}));
 }
 
+TEST(Bytes, WritesMostSignificantFirstAsColoursBecomeRedGreenBlue) {
+    std::vector<uint8_t> rgb(4, 0);
+    writeBE(rgb, 1, 0x00AA55FFu, 3);
+    EXPECT_EQ(rgb, (std::vector<uint8_t>{0, 0xAA, 0x55, 0xFF}));
+    std::string b;
+    appendBE(b, 0x1234, 2);
+    appendBE(b, 0xABCDEF, 3);
+    EXPECT_EQ(b, std::string("\x12\x34\xAB\xCD\xEF", 5));
+}
+
 }  // namespace
 }  // namespace brazzel

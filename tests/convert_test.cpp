@@ -17,6 +17,7 @@
 #include "convert_fixture.h"
 #include "digest.h"
 #include "harness.h"
+#include "platform/bytes.h"
 #include "unprivileged.h"
 
 namespace brazzel {
@@ -309,7 +310,8 @@ std::string withOrientation(const std::string& jpg, int orientation) {
                        std::string{'\0', char(orientation), '\0', '\0'} + std::string(4, '\0');
     std::string segment = std::string("Exif\0\0", 6) + tiff;
     const size_t length = segment.size() + 2;
-    std::string app1 = {char(0xFF), char(0xE1), char(length >> 8), char(length & 0xFF)};
+    std::string app1 = {char(0xFF), char(0xE1)};
+    appendBE(app1, static_cast<uint32_t>(length), 2);
     return jpg.substr(0, 2) + app1 + segment + jpg.substr(2);
 }
 

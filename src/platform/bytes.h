@@ -1,6 +1,7 @@
 #pragma once
 // Numbers in the bytes of a file. The bitmaps, the WAV file and the console fonts store them
-// least significant byte first; the Exif block of a JPEG may store them either way. Bytes is
+// least significant byte first; PNG and JPEG most significant first, and the Exif block of a
+// JPEG either way. Bytes is
 // anything indexed by position that holds chars or bytes: a std::string, a
 // std::vector<uint8_t> or a pointer.
 #include <cstddef>
@@ -46,6 +47,19 @@ template <class Bytes>
 void appendLE(Bytes& bytes, uint32_t value, int count) {
     for (int i = 0; i < count; ++i, value >>= 8)
         bytes.push_back(static_cast<typename Bytes::value_type>(value & 0xFF));
+}
+
+// Most significant first, over the bytes at `at` and added at the end: also how a colour
+// 0xRRGGBB becomes the red, green and blue bytes of a picture.
+template <class Bytes>
+constexpr void writeBE(Bytes& bytes, size_t at, uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i, value >>= 8)
+        bytes[at + i] = static_cast<typename Bytes::value_type>(value & 0xFF);
+}
+template <class Bytes>
+void appendBE(Bytes& bytes, uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i)
+        bytes.push_back(static_cast<typename Bytes::value_type>(value >> 8 * i & 0xFF));
 }
 
 }  // namespace brazzel

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/bytes.h"
 #include "platform/raster.h"
 
 namespace brazzel {
@@ -38,11 +39,8 @@ inline constexpr std::array<uint8_t, 16> kGamePalette = {0, 4,  2,  6,  1, 5,  3
 // Red, green and blue of each attribute, as the screen shows it.
 inline constexpr std::array<std::array<uint8_t, 3>, 16> kAttributeRgb = [] {
     std::array<std::array<uint8_t, 3>, 16> rgb{};
-    for (size_t a = 0; a < rgb.size(); ++a) {
-        const uint32_t c = colourValueToRgb(kGamePalette[a]);
-        rgb[a] = {static_cast<uint8_t>(c >> 16 & 0xFF), static_cast<uint8_t>(c >> 8 & 0xFF),
-                  static_cast<uint8_t>(c & 0xFF)};
-    }
+    for (size_t a = 0; a < rgb.size(); ++a)
+        writeBE(rgb[a], 0, colourValueToRgb(kGamePalette[a]), 3);
     return rgb;
 }();
 

@@ -190,11 +190,7 @@ void savePng(const Screenshot& shot, const std::string& name) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::vector<uint8_t> bytes;
-    for (uint32_t c : shot.rgb) {
-        bytes.push_back(static_cast<uint8_t>(c >> 16));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-        bytes.push_back(static_cast<uint8_t>(c));
-    }
+    for (uint32_t c : shot.rgb) appendBE(bytes, c, 3);
     stbi_write_png((dir / name).c_str(), shot.width, shot.height, 3, bytes.data(), shot.width * 3);
 }
 

@@ -9,6 +9,8 @@
 #define STBI_WRITE_NO_STDIO_FILE_LIMITS
 #include <stb_image_write.h>
 
+#include "platform/bytes.h"
+
 namespace brazzel {
 
 HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script)
@@ -170,11 +172,7 @@ void HeadlessMachine::writeWav() const {
 void HeadlessMachine::writePng(const Raster& screen, const std::filesystem::path& file) {
     std::vector<uint32_t> rgb = screen.render();
     std::vector<uint8_t> bytes(rgb.size() * 3);
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        bytes[3 * i] = static_cast<uint8_t>(rgb[i] >> 16);
-        bytes[3 * i + 1] = static_cast<uint8_t>(rgb[i] >> 8);
-        bytes[3 * i + 2] = static_cast<uint8_t>(rgb[i]);
-    }
+    for (size_t i = 0; i < rgb.size(); ++i) writeBE(bytes, 3 * i, rgb[i], 3);
     if (!stbi_write_png(file.c_str(), kPageWidth, kPageHeight, 3, bytes.data(), kPageWidth * 3))
         throw std::runtime_error("cannot write " + file.string());
 }

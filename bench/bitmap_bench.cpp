@@ -64,7 +64,7 @@ BENCHMARK(BM_LoadLargestBitmap);
 
 void BM_DrawBigTextLine(benchmark::State& state) {
     Game g;
-    for (auto _ : state) drawText(*g.p, "DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50, 1, 3);
+    for (auto _ : state) draw(*g.p, "DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50, {1, 3});
 }
 BENCHMARK(BM_DrawBigTextLine);
 

@@ -28,8 +28,7 @@ struct Playfield {
             g.positions.x[j] = static_cast<int16_t>(100 + 90 * j);
             g.positions.y[j] = static_cast<int16_t>(200 + 20 * j);
         }
-        g.positions.x[5] = g.positions.x[0];
-        g.positions.y[5] = g.positions.y[0];
+        g.positions.makeCurrent(0);
         p->pointer = {300, 200};
         for (FixedName& n : g.names) n = "SOLDAT         ";
         // Pictures as the start and the round's set-up capture them.

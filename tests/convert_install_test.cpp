@@ -75,10 +75,10 @@ TEST(ConvertInstall, AConvertedFigureAndLandscapeAreInstalledThroughTheScreensAn
     s.everyInRound(0.5, 9.5, 0.25, [&](double) {
         landShown = std::min(landShown, shownOf(land));
         GameState& g = s.g();
-        if (g.names[5] != padded("HELD")) return;
+        if (g.names.current() != padded("HELD")) return;
         ++heroSeen;
         // The figure where it has colour, the landscape through its black.
-        const int left = g.positions.x[5], top = g.positions.y[5] - 70;
+        const int left = g.positions.current().x, top = g.positions.current().y - 70;
         for (int y = 0; y < 70; ++y)
             for (int x = 0; x < 50; ++x) {
                 const int want = figure[size_t(y) * 50 + x]

@@ -421,10 +421,10 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
             s.setPages(1, 0);
             s.fillBox(0, 0, 639, 349, 8);
             s.draw("BM3,52 C7 U49 R633 C15 D49 L633 ");
-            drawText(p, l.name, 229, 5, 12, 4);
-            drawText(p, "MASCHINENGEWEHR", 200, 21, 12, 4);
-            drawText(p, "ZEIT 060", 539, 5, 12, 4);
-            drawText(p, "TREFFER 000000", 466, 21, 12, 4);
+            draw(p, l.name, 229, 5, {12, 4});
+            draw(p, "MASCHINENGEWEHR", 200, 21, {12, 4});
+            draw(p, "ZEIT 060", 539, 5, {12, 4});
+            draw(p, "TREFFER 000000", 466, 21, {12, 4});
             loadBitmap(p, file);
             s.copyPage(1, 0);
             s.setPages(0, 0);
@@ -448,7 +448,7 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
         drawSprite(p, x + 10, 250, sprites[i]);
         const std::string name =
             i < demo::figures().size() ? demo::figures()[i].name : demo::looseFigure().name;
-        drawText(p, "#" + name, x + 35 - 3 * static_cast<int>(name.size()), 100, 4, 12);
+        draw(p, "#" + name, x + 35 - 3 * static_cast<int>(name.size()), 100, {4, 12});
     }
     HeadlessMachine::writePng(s, out / "figures.png");
     // The black around a figure let the landscape through: the sheet's lower row still

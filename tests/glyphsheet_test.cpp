@@ -44,16 +44,16 @@ TEST(GlyphSheet, DeliveredFontDrawsEveryGlyphInBothSizes) {
     const int pairs[][2] = {{4, 12}, {1, 9}, {11, 14}, {2, 10}};
     int y = 12;
     for (auto [main, shade] : pairs) {
-        drawText(p, all, 12, y, main, shade);
-        drawText(p, "#" + all, 12, y + 16, main, shade);
-        drawText(p, "#" + all, 270, y + 16, main, shade);
+        draw(p, all, 12, y, {main, shade});
+        draw(p, "#" + all, 12, y + 16, {main, shade});
+        draw(p, "#" + all, 270, y + 16, {main, shade});
         y += 32;
     }
-    drawText(p, "BRAZZEL KANN DIE HILFEDATEI NICHT FINDEN !", 12, y + 8, 1, 3);
-    drawText(p, "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !", 12, y + 28, 1, 3);
-    drawText(p, "#PROGRAMMIERT VON", 12, y + 56, 12, 14);
-    drawText(p, "PUNKTE PRO MINUTE, 1234567890.", 120, y + 51, 11, 14);
-    drawText(p, "#HALLO? JA, ICH BIN ES! - 2 MAL 3", 12, y + 76, 2, 10);
+    draw(p, "BRAZZEL KANN DIE HILFEDATEI NICHT FINDEN !", 12, y + 8, {1, 3});
+    draw(p, "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !", 12, y + 28, {1, 3});
+    draw(p, "#PROGRAMMIERT VON", 12, y + 56, {12, 14});
+    draw(p, "PUNKTE PRO MINUTE, 1234567890.", 120, y + 51, {11, 14});
+    draw(p, "#HALLO? JA, ICH BIN ES! - 2 MAL 3", 12, y + 76, {2, 10});
 
     test::writePicture(s, "", "glyphs");
 }

@@ -383,11 +383,11 @@ TEST(Installation, AFigureInstalledThroughTheScreensPlaysInTheNextRound) {
         GameState& g = s.g();
         among = among ||
                 std::count(g.names.begin(), g.names.begin() + kOpponents, padded("PANZER")) == 1;
-        const int x = g.positions.x[5], top = g.positions.y[5] - 70;
+        const int x = g.positions.current().x, top = g.positions.current().y - 70;
         bool tank = false;
         for (int y = top; y < top + 70; ++y)
             for (int c = x; c < x + 50; ++c) tank = tank || s.pixel(c, y) == kTankColour;
-        if (g.names[5] == padded("PANZER"))
+        if (g.names.current() == padded("PANZER"))
             panzerShown += tank;
         else
             othersShown += tank;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "platform/ascii.h"
 
 namespace brazzel {
 namespace {
@@ -67,6 +68,19 @@ TEST(KeyReads, AKeyPressedSinceTheLastReadSurvivesADiscardAndReachesTheNextRead)
     m.postKey(keys::character('c'));
     EXPECT_EQ(m.readKey(), "b");
     m.discardKeys();
+    EXPECT_EQ(m.readKey(), "");
+}
+
+TEST(KeyReads, ADrainTakesWhatHasArrivedAndTheRestOfAnExtendedKeyButNotALaterKey) {
+    // The key comes during the pause of the drain's last read, which found nothing.
+    test::Harness h("wait 0.0005\nkey c\n");
+    Machine& m = *h.machine;
+    m.keys().push(keys::function(1));
+    EXPECT_EQ(m.waitKey(), '\0');  // its scan code waits for the next read
+    m.postKey(keys::character('a'));
+    m.postKey(keys::character('b'));
+    m.drainKeys();
+    EXPECT_EQ(m.readKey(), "c");
     EXPECT_EQ(m.readKey(), "");
 }
 

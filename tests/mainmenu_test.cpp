@@ -35,7 +35,7 @@ struct Menu {
         std::vector<uint8_t> before;
         for (int r = 0; r < hgt; ++r)
             for (int c = 0; c < w; ++c) before.push_back(static_cast<uint8_t>(at(x + c, y + r)));
-        drawText(p(), text, x, y, main, shade);
+        draw(p(), text, x, y, {main, shade});
         for (int r = 0; r < hgt; ++r)
             for (int c = 0; c < w; ++c)
                 if (at(x + c, y + r) != before[r * w + c]) return false;

@@ -37,7 +37,7 @@ bool shows(Program& p, std::string_view text, int x, int y) {
     std::vector<uint8_t> before;
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) before.push_back(p.screen.pixel(0, x + c, y + r));
-    drawText(p, text, x, y, 4, 12);
+    draw(p, text, x, y, {4, 12});
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
             if (p.screen.pixel(0, x + c, y + r) != before[r * w + c]) return false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "round/procedures.h"
 #include "scenario.h"
 #include "ui/sprites.h"
@@ -560,7 +561,7 @@ TEST(Round, PictureOfADeliveredFigureMakingARemark) {
     // crosshair on it before it moves.
     std::string target;
     play("", [&](test::Scenario& s) {
-        target = hotSpotAt(s.g().positions.x[5] + 25, s.g().positions.y[5] - 35);
+        target = hotSpotAt(s.g().positions.current().x + 25, s.g().positions.current().y - 35);
     });
     play("move " + target, [&](test::Scenario& s) {
         EXPECT_EQ(s.g().remarkShown, 1);

@@ -32,7 +32,7 @@ inline bool pageShows(Program& p, int page, std::string_view text, int x, int y,
         for (int c = 0; c < w; ++c) before.push_back(s.pixel(page, x + c, y + r));
     const int drawing = s.drawingPage(), visible = s.visiblePage();
     s.setPages(page, visible);
-    drawText(p, text, x, y, main, shade);
+    draw(p, text, x, y, {main, shade});
     s.setPages(drawing, visible);
     bool same = true;
     for (int r = 0; r < hgt; ++r)

@@ -59,7 +59,7 @@ struct Start {
         s.setPages(1, visible);
         const int w = 12 * static_cast<int>(text.size());
         s.fillBox(x, y, x + w - 1, y + 11, 8);
-        drawText(p(), text, x, y, main, shade);
+        draw(p(), text, x, y, {main, shade});
         bool same = true;
         for (int yy = y; yy < y + 12; ++yy)
             for (int xx = x; xx < x + w; ++xx)

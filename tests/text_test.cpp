@@ -70,7 +70,7 @@ TEST_F(TextTest, GlyphValuesPaintSquaresInBothSizes) {
     for (Case c : {Case{"K", kBig}, Case{"#K", kSmall}}) {
         SCOPED_TRACE(c.text);
         p().screen.fillBox(0, 0, 639, 349, kUntouched);
-        drawText(p(), c.text, 100, 40, kMain, kShade);
+        draw(p(), c.text, 100, 40, {kMain, kShade});
         for (int k = 0; k < 30; ++k) {
             int v = values[k];
             int want = v == 15 ? kMain : v == 7 ? kShade : v == 0 ? 8 : kUntouched;
@@ -88,7 +88,7 @@ TEST_F(TextTest, GlyphValuesPaintSquaresInBothSizes) {
 TEST_F(TextTest, DrawsOnTheDrawingPageAndLeavesThePagesAlone) {
     p().screen.setPages(1, 0);
     std::vector<uint8_t> before = page(0);
-    drawText(p(), "PAGE 1", 10, 10, kMain, kShade);
+    draw(p(), "PAGE 1", 10, 10, {kMain, kShade});
     EXPECT_EQ(test::readLine(s(), 1, 10, 10, 6, kBig, kMain, kShade), "PAGE 1");
     EXPECT_EQ(page(0), before);
     EXPECT_EQ(s().drawingPage(), 1);
@@ -97,11 +97,11 @@ TEST_F(TextTest, DrawsOnTheDrawingPageAndLeavesThePagesAlone) {
 
 TEST_F(TextTest, LowerCaseDrawsTheSameCapitals) {
     p().screen.setPages(0, 0);
-    drawText(p(), "Brazzel 2000, hallo!", 20, 100, kMain, kShade);
-    drawText(p(), "#ende-gut", 20, 200, kMain, kShade);
+    draw(p(), "Brazzel 2000, hallo!", 20, 100, {kMain, kShade});
+    draw(p(), "#ende-gut", 20, 200, {kMain, kShade});
     p().screen.setPages(1, 1);
-    drawText(p(), "BRAZZEL 2000, HALLO!", 20, 100, kMain, kShade);
-    drawText(p(), "#ENDE-GUT", 20, 200, kMain, kShade);
+    draw(p(), "BRAZZEL 2000, HALLO!", 20, 100, {kMain, kShade});
+    draw(p(), "#ENDE-GUT", 20, 200, {kMain, kShade});
     EXPECT_EQ(page(0), page(1));
     EXPECT_EQ(test::readLine(s(), 0, 20, 100, 20, kBig, kMain, kShade), "BRAZZEL 2000, HALLO!");
     EXPECT_EQ(test::readLine(s(), 0, 20, 200, 8, kSmall, kMain, kShade), "ENDE-GUT");
@@ -115,7 +115,7 @@ TEST_F(TextTest, BytesWithoutAGlyphClearTheirCell) {
             SCOPED_TRACE(testing::Message()
                          << "byte " << int(uint8_t(byte[0])) << " side " << side);
             p().screen.fillBox(0, 0, 639, 349, kUntouched);
-            drawText(p(), (side == kSmall ? "#A" : "A") + byte + "B", 50, 60, kMain, kShade);
+            draw(p(), (side == kSmall ? "#A" : "A") + byte + "B", 50, 60, {kMain, kShade});
             int x = 50 + 6 * side;
             for (int y = 60 - 1; y <= 60 + 6 * side; ++y)
                 for (int dx = -1; dx <= 5 * side; ++dx) {
@@ -130,8 +130,8 @@ TEST_F(TextTest, BytesWithoutAGlyphClearTheirCell) {
 
 TEST_F(TextTest, EmptyTextOrALoneHashDrawsNothing) {
     std::vector<uint8_t> before = page(1);
-    drawText(p(), "", 10, 10, kMain, kShade);
-    drawText(p(), "#", 10, 10, kMain, kShade);
+    draw(p(), "", 10, 10, {kMain, kShade});
+    draw(p(), "#", 10, 10, {kMain, kShade});
     EXPECT_EQ(page(1), before);
 }
 
@@ -157,7 +157,7 @@ TEST_F(TextTest, LinesWrapWhenTheNextCharacterWouldNotFit) {
         p().screen.fillBox(0, 0, 639, 349, kUntouched);
         std::string text;
         for (int i = 0; i < c.length; ++i) text += test::kGlyphChars[i % 41];
-        drawText(p(), (c.small ? "#" : "") + text, c.x, 100, kMain, kShade);
+        draw(p(), (c.small ? "#" : "") + text, c.x, 100, {kMain, kShade});
         const int side = c.small ? kSmall : kBig;
         const int advance = c.small ? 6 : 12, lineAdvance = c.small ? 6 : 16;
         for (int i = 0; i < c.length; ++i) {
@@ -179,8 +179,8 @@ TEST_F(TextTest, LinesWrapWhenTheNextCharacterWouldNotFit) {
 
 // A text drawn over a longer one replaces the cells it covers and leaves the tail.
 TEST_F(TextTest, ShorterTextOverALongerOneLeavesTheTail) {
-    drawText(p(), "HISCORE 1234", 40, 40, kMain, kShade);
-    drawText(p(), "ab  ", 40, 40, 11, 14);
+    draw(p(), "HISCORE 1234", 40, 40, {kMain, kShade});
+    draw(p(), "ab  ", 40, 40, {11, 14});
     EXPECT_EQ(test::readLine(s(), 1, 40, 40, 4, kBig, 11, 14), "AB  ");
     EXPECT_EQ(test::readLine(s(), 1, 88, 40, 8, kBig, kMain, kShade), "ORE 1234");
 }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "files/delivered.h"
+#include "platform/ascii.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "ui/credits.h"
 #include "ui/text.h"
 
@@ -13,12 +15,8 @@ namespace brazzel {
 namespace {
 
 // Without the font nothing can be drawn in graphics mode, so this one speaks in text mode.
-struct TextLine {
-    int row, column;
-    std::string_view text;
-};
 constexpr int kTextForeground = 4, kTextBackground = 8;
-constexpr std::array<TextLine, 5> kFontSheetMessage{{
+constexpr std::array<CellLine, 5> kFontSheetMessage{{
     {10, 30, "!! ACHTUNG !!"},
     {12, 20, "DIE DATEI SCHRIFT1.BMP FEHLT"},
     {13, 20, "OHNE DIESE DATEI K\x99NNEN SIE"},  // code page 437 "Ö"
@@ -26,24 +24,21 @@ constexpr std::array<TextLine, 5> kFontSheetMessage{{
     {16, 20, "DAS SPIEL WIRD ABGEBROCHEN !"},
 }};
 
-constexpr Box kMessageArea{4, 4, 635, 345};  // the frame lines outside it stay from the copy
-constexpr int kBackground = 8;
-
-constexpr Colours kMessageColours{1, 3};
-constexpr Line kTitle{"!!  ACHTUNG  !!", 120, 10, kMessageColours};
+constexpr Colours kWarningColours{1, 3};
+constexpr Line kTitle{"!!  ACHTUNG  !!", 120, 10, kWarningColours};
 
 constexpr std::array<Line, 3> kHelpFileMissing{{
-    {"BRAZZEL KANN DIE HILFEDATEI", 157, 50, kMessageColours},
+    {"BRAZZEL KANN DIE HILFEDATEI", 157, 50, kWarningColours},
     {"BRAZZEL.HLP", 253, 80, {12, 14}},
-    {"NICHT FINDEN !", 235, 110, kMessageColours},
+    {"NICHT FINDEN !", 235, 110, kWarningColours},
 }};
 constexpr std::array<Line, 2> kHelpFileFaulty{{
-    {"DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50, kMessageColours},
-    {"PROGRAMM WIRD FORTGESETZT", 169, 80, kMessageColours},
+    {"DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50, kWarningColours},
+    {"PROGRAMM WIRD FORTGESETZT", 169, 80, kWarningColours},
 }};
 constexpr std::array<Line, 2> kCrosshairSheetMissing{{
-    {"BRAZZEL KANN DIE DATEI VISIERE.BMP NICHT FINDEN", 37, 50, kMessageColours},
-    {"PROGRAMM WIRD MIT ERSATZVISIEREN FORTGESETZT", 55, 80, kMessageColours},
+    {"BRAZZEL KANN DIE DATEI VISIERE.BMP NICHT FINDEN", 37, 50, kWarningColours},
+    {"PROGRAMM WIRD MIT ERSATZVISIEREN FORTGESETZT", 55, 80, kWarningColours},
 }};
 // The system check captures the pointer and the crosshairs from here as substitutes.
 constexpr Box kSubstituteCrosshairs{5, 56, 178, 70};
@@ -93,10 +88,7 @@ void deleteIfPresent(Program& p, std::string_view name) {
     s.setTextMode();
     s.setPages(0, 0);
     s.setTextColour(kTextForeground, kTextBackground);
-    for (const TextLine& line : kFontSheetMessage) {
-        s.locate(line.row, line.column);
-        s.writeLine(line.text);
-    }
+    for (const CellLine& line : kFontSheetMessage) write(s, line);
     // At once and without a key; the message stays on the text screen.
     throw ProgramEnd{0};
 }
@@ -131,17 +123,15 @@ void crosshairSheetCase(Program& p, const DeliveredFile& file, Warning code) {
     draw(p, kCrosshairSheetMissing);
     p.machine.awaitKey();
     s.setPages(1, 0);
-    s.fillBox(kSubstituteCrosshairs.x1, kSubstituteCrosshairs.y1, kSubstituteCrosshairs.x2,
-              kSubstituteCrosshairs.y2, kSubstituteColour);
+    fillBox(s, kSubstituteCrosshairs, kSubstituteColour);
 }
 
 void generalCase(Program& p, std::string_view fileName, Warning code) {
     if (code != Warning::NothingInstalled)
-        drawText(p, fileName, kFileNameX, kFileNameY, kFileNameColours.main,
-                 kFileNameColours.shade);
+        draw(p, Line{fileName, kFileNameX, kFileNameY, kFileNameColours});
     const auto index = static_cast<size_t>(code);
     std::string_view message = index < kCodeMessages.size() ? kCodeMessages[index] : "";
-    drawText(p, message, kCodeMessageX, kCodeMessageY, kMessageColours.main, kMessageColours.shade);
+    draw(p, Line{message, kCodeMessageX, kCodeMessageY, kWarningColours});
     if (code == Warning::FileMissing) deleteIfPresent(p, fileName);
     draw(p, kHint);
     if (isLoaderWarning(code)) endOrRestart(p);
@@ -165,7 +155,7 @@ void showWarning(Program& p, std::string_view fileName, Warning code) {
     // The message goes over a copy of the screen, so the screen underneath survives.
     s.copyPage(0, 1);
     s.setPages(1, 1);
-    s.fillBox(kMessageArea.x1, kMessageArea.y1, kMessageArea.x2, kMessageArea.y2, kBackground);
+    fillBox(s, kFrameInterior, kBackground);  // the frame lines outside it stay from the copy
     draw(p, kTitle);
 
     if (when == WhenUnusable::GoOn)

@@ -2,52 +2,38 @@
 #include "files/helpfile.h"
 #include "help/help.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "ui/text.h"
 
 namespace brazzel {
 
 namespace {
 
-constexpr int kBackground = 8;
 constexpr char kEscape = 27;
 
-constexpr Box kHelpArea{4, 4, 635, 345};   // inside the outer frame
 constexpr Box kPageArea{5, 25, 634, 344};  // below the heading, which stays
 
-constexpr char kMissingMessage[] = "DIE DATEI BRAZZEL.HLP FEHLT";
-constexpr int kMissingX = 50, kMissingY = 100;
-constexpr Colours kMissingColours{1, 9};
+constexpr Line kMissingMessage{"DIE DATEI BRAZZEL.HLP FEHLT", 50, 100, kMessageColours};
+constexpr Line kHeading{"HILFE", 289, 10, kTitleColours};
 
-constexpr char kHeading[] = "HILFE";
-constexpr int kHeadingX = 289, kHeadingY = 10;
-constexpr Colours kContentsColours{4, 12};
-
-constexpr char kContentsTitle[] = "INHALT";
-constexpr int kContentsTitleX = 50, kContentsTitleY = 60;
+constexpr Line kContentsTitle{"INHALT", 50, 60, kTitleColours};
 constexpr int kEntryX = 70, kFirstEntryY = 80, kEntrySpacing = 20;
-constexpr char kLeaveEntry[] = "ESC  STARTBILDSCHIRM";
-constexpr int kLeaveEntryY = 240;
+constexpr Line kLeaveEntry{"ESC  STARTBILDSCHIRM", kEntryX, 240, kTitleColours};
 
 constexpr int kSectionTitleX = 20, kSectionTitleY = 30;
-constexpr Colours kSectionTitleColours{12, 14};
 // The shade is the background, so the small help text shows no edge.
-constexpr char kSmallFont = '#';
 constexpr int kLineX = 30, kFirstLineY = 52, kLineSpacing = 8;
-constexpr Colours kLineColours{12, 8};
-
-void fill(Program& p, const Box& box) {
-    p.screen.fillBox(box.x1, box.y1, box.x2, box.y2, kBackground);
-}
+constexpr Colours kLineColours{12, kBackground};
 
 void showContents(Program& p) {
-    fill(p, kPageArea);
-    draw(p, kContentsTitle, kContentsTitleX, kContentsTitleY, kContentsColours);
+    fillBox(p.screen, kPageArea, kBackground);
+    draw(p, kContentsTitle);
     int y = kFirstEntryY;
     for (const HelpFile::Section& s : HelpFile::kSections) {
-        draw(p, std::string(1, s.key) + "  " + std::string(s.title), kEntryX, y, kContentsColours);
+        draw(p, std::string(1, s.key) + "  " + std::string(s.title), kEntryX, y, kTitleColours);
         y += kEntrySpacing;
     }
-    draw(p, kLeaveEntry, kEntryX, kLeaveEntryY, kContentsColours);
+    draw(p, kLeaveEntry);
 }
 
 // Bytes one at a time: the scan byte of a cursor or function key is never a digit or ESC.
@@ -61,12 +47,12 @@ const HelpFile::Section* chooseSection(Program& p) {
 }
 
 void showSection(Program& p, const HelpFile::Section& s) {
-    fill(p, kPageArea);
-    draw(p, s.title, kSectionTitleX, kSectionTitleY, kSectionTitleColours);
+    fillBox(p.screen, kPageArea, kBackground);
+    draw(p, s.title, kSectionTitleX, kSectionTitleY, kHeadingColours);
     std::string record(HelpFile::kRecordLength, ' ');
     for (int r = s.first; r <= s.last; ++r) {
         p.files.readAt(kHelpText.fileNumber, r, record);
-        std::string text(1, kSmallFont);
+        std::string text(1, kSmallFontMark);
         text += HelpFile::line(record);
         draw(p, text, kLineX, kFirstLineY + kLineSpacing * (r - s.first), kLineColours);
     }
@@ -83,14 +69,14 @@ void showHelp(Program& p) {
         // visit and the next start still see it missing.
         p.files.closeAll();
         p.files.remove(kHelpText.name);
-        fill(p, kHelpArea);
-        draw(p, kMissingMessage, kMissingX, kMissingY, kMissingColours);
+        fillBox(p.screen, kFrameInterior, kBackground);
+        draw(p, kMissingMessage);
         p.machine.awaitKey();
         return;
     }
 
-    fill(p, kHelpArea);
-    draw(p, kHeading, kHeadingX, kHeadingY, kContentsColours);
+    fillBox(p.screen, kFrameInterior, kBackground);
+    draw(p, kHeading);
     for (;;) {
         showContents(p);
         const HelpFile::Section* s = chooseSection(p);

@@ -7,10 +7,13 @@
 #include "files/delivered.h"
 #include "files/pictures.h"
 #include "options/screens.h"
+#include "platform/ascii.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "ui/prompt.h"
+#include "ui/text.h"
 
 namespace brazzel {
 
@@ -19,11 +22,11 @@ namespace {
 constexpr Colours kFigureLabelColours{11, 2};
 constexpr Colours kLandscapeLabelColours{11, 3};
 
-constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kMenuColours};
-constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kMenuColours};
+constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kTitleColours};
+constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kTitleColours};
 
 constexpr Line kFiguresFull{"ES SIND SCHON 20 FIGUREN VORHANDEN !", 10, 30, kMessageColours};
-constexpr Line kFigureTitle{"FIGUR", 10, 30, kMenuColours};
+constexpr Line kFigureTitle{"FIGUR", 10, 30, kTitleColours};
 constexpr Line kFigureFileLabel{"DATEINAME", 10, 50, kFigureLabelColours};
 constexpr int kFigureFileX = 10, kFigureFileY = 70;
 constexpr Line kFigureFileMissing{"Datei existiert nicht !", 10, 90, kMessageColours};
@@ -32,7 +35,7 @@ constexpr int kFigureNameX = 10, kFigureNameY = 110;
 
 constexpr Line kLandscapesFull{"Es sind schon 20 Landschaften vorhanden !", 10, 30,
                                kMessageColours};
-constexpr Line kLandscapeTitle{"LANDSCHAFT", 10, 30, kMenuColours};
+constexpr Line kLandscapeTitle{"LANDSCHAFT", 10, 30, kTitleColours};
 constexpr Line kBeforeFileLabel{"DATEINAME, VOR EXPLOSION", 10, 50, kLandscapeLabelColours};
 constexpr int kBeforeFileX = 10, kBeforeFileY = 70;
 constexpr Line kBeforeFileMissing{"DATEI EXISTIERT NICHT !", 10, 90, kMessageColours};
@@ -171,7 +174,7 @@ class Installation {
     // False when the player cancelled: nothing written, nothing renamed.
     bool typeFileName(int x, int y, std::string& file) {
         std::string typed;
-        promptField(p_, kFileNameLength, x, y, typed);
+        textField(p_, kFileNameLength, x, y, typed);
         if (typed.empty()) return cancel();
         draw(p_, joined(typed, kFileNameErase), x, y, kValueColours);
         file = joined(typed, kBitmapExtension);
@@ -179,7 +182,7 @@ class Installation {
     }
 
     bool typeName(int x, int y, std::string& name) {
-        promptField(p_, kDisplayNameLength, x, y, name);
+        textField(p_, kDisplayNameLength, x, y, name);
         if (name.empty()) return cancel();
         draw(p_, joined(name, kNameErase), x, y, kValueColours);
         name.resize(kDisplayNameLength, ' ');
@@ -194,7 +197,7 @@ class Installation {
         draw(p_, std::string(1, axis.letter) + " WERT DER " + decimal(j) + ". POSITION", axis.x,
              labelY, kLandscapeLabelColours);
         std::string text;
-        promptField(p_, kCoordinateLength, axis.x, fieldY, text);
+        textField(p_, kCoordinateLength, axis.x, fieldY, text);
         if (text.empty()) return cancel();
         const int typed = static_cast<int>(textToNumber(text));
         if (typed < axis.lowest) text = decimal(axis.lowest);

@@ -8,23 +8,23 @@
 #include "options/screens.h"
 #include "platform/numbers.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "ui/text.h"
 
 namespace brazzel {
 
 namespace {
 
-constexpr Box kScreenArea{4, 4, 635, 345};
 constexpr Box kWorkArea{5, 25, 634, 344};  // leaves the title standing
 
-constexpr Line kTitle{"OPTIONEN", 270, 10, kMenuColours};
+constexpr Line kTitle{"OPTIONEN", 270, 10, kTitleColours};
 constexpr std::array<Line, 6> kEntries{{
-    {"1  KOMMENTAR", 50, 60, kMenuColours},
-    {"2  SPIELZEIT", 50, 80, kMenuColours},
-    {"3  SOUND", 50, 100, kMenuColours},
-    {"4  FIGUR, LANDSCHAFT INSTALLIEREN", 50, 120, kMenuColours},
-    {"5  FIGUR, LANDSCHAFT DEINSTALLIEREN", 50, 140, kMenuColours},
-    {"ESC  STARTBILDSCHIRM", 50, 180, kMenuColours},
+    {"1  KOMMENTAR", 50, 60, kTitleColours},
+    {"2  SPIELZEIT", 50, 80, kTitleColours},
+    {"3  SOUND", 50, 100, kTitleColours},
+    {"4  FIGUR, LANDSCHAFT INSTALLIEREN", 50, 120, kTitleColours},
+    {"5  FIGUR, LANDSCHAFT DEINSTALLIEREN", 50, 140, kTitleColours},
+    {"ESC  STARTBILDSCHIRM", 50, 180, kTitleColours},
 }};
 
 constexpr char kEscape = static_cast<char>(keys::kEscape);
@@ -54,7 +54,7 @@ constexpr Setting kSound{"SOUND",          "1     - AN", "2     - AUS",         
                          &Settings::sound, false,        &Catalogue::writeSound};
 
 constexpr int kSettingTitleX = 20, kSettingTitleY = 30;
-constexpr Line kConfirmLine{"ENTER - OK", 10, 50, kMenuColours};
+constexpr Line kConfirmLine{"ENTER - OK", 10, 50, kTitleColours};
 constexpr int kKeyLinesX = 10, kMoreY = 70, kLessY = 90;
 constexpr int kLabelX = 12, kValueY = 120;
 constexpr int16_t kShortestGame = 30, kLongestGame = 999;
@@ -70,11 +70,11 @@ int16_t boundedGameTime(int16_t seconds) {
 }
 
 void settingScreen(Program& p, const Setting& s) {
-    draw(p, s.name, kSettingTitleX, kSettingTitleY, kMenuColours);
+    draw(p, s.name, kSettingTitleX, kSettingTitleY, kTitleColours);
     draw(p, kConfirmLine);
-    draw(p, s.more, kKeyLinesX, kMoreY, kMenuColours);
-    draw(p, s.less, kKeyLinesX, kLessY, kMenuColours);
-    draw(p, s.name, kLabelX, kValueY, kMenuColours);
+    draw(p, s.more, kKeyLinesX, kMoreY, kTitleColours);
+    draw(p, s.less, kKeyLinesX, kLessY, kTitleColours);
+    draw(p, s.name, kLabelX, kValueY, kTitleColours);
 
     int16_t& value = p.settings.*s.value;
     const int16_t remembered = value;
@@ -102,7 +102,7 @@ void settingScreen(Program& p, const Setting& s) {
 }  // namespace
 
 void clearWorkArea(Program& p) {
-    p.screen.fillBox(kWorkArea.x1, kWorkArea.y1, kWorkArea.x2, kWorkArea.y2, kBackground);
+    fillBox(p.screen, kWorkArea, kBackground);
 }
 
 void optionsMenu(Program& p) {
@@ -113,7 +113,7 @@ void optionsMenu(Program& p) {
     if (catalogue.length() == 0) catalogue.create();
     catalogue.close();
 
-    p.screen.fillBox(kScreenArea.x1, kScreenArea.y1, kScreenArea.x2, kScreenArea.y2, kBackground);
+    fillBox(p.screen, kFrameInterior, kBackground);
     draw(p, kTitle);
     for (;;) {
         clearWorkArea(p);

@@ -9,16 +9,17 @@
 #include "options/screens.h"
 #include "platform/keyboard.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "ui/effects.h"
 #include "ui/prompt.h"
+#include "ui/text.h"
 
 namespace brazzel {
 
 namespace {
 
-constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kMenuColours};
-constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kMenuColours};
-constexpr Colours kEntryColours{11, 14};
+constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kTitleColours};
+constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kTitleColours};
 constexpr Colours kHighlightColours{1, 9};
 constexpr int kNothingInstalledSeconds = 2;
 constexpr int16_t kMoveEffect = 2;
@@ -54,14 +55,14 @@ std::vector<std::string> landscapePictures(int n) {
     return {landscapeFileName(n, kBeforePicture), landscapeFileName(n, kAfterPicture)};
 }
 
-const Section kFigures{{"FIGUR", 30, 30, kMenuColours},
+const Section kFigures{{"FIGUR", 30, 30, kTitleColours},
                        {"ES SIND KEINE FIGUREN INSTALLIERT", 25, 30, kMessageColours},
                        kFigureCountField,
                        kFigureRecordLength,
                        &Catalogue::figureName,
                        &Catalogue::writeFigure,
                        figurePictures};
-const Section kLandscapes{{"LANDSCHAFT", 30, 30, kMenuColours},
+const Section kLandscapes{{"LANDSCHAFT", 30, 30, kTitleColours},
                           {"ES SIND KEINE LANDSCHAFTEN INSTALLIERT", 25, 30, kMessageColours},
                           kLandscapeCountField,
                           kLandscapeRecordLength,
@@ -92,8 +93,7 @@ class Removal {
         const int count = catalogue_.readCount(section.countField);
         if (count == 0) {
             draw(p_, section.nothingInstalled);
-            std::string unused;
-            promptField(p_, 2, kNothingInstalledSeconds, 0, unused);
+            timedWait(p_, kNothingInstalledSeconds);
             p_.files.closeAll();
             return;
         }

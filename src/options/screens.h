@@ -1,18 +1,10 @@
 #pragma once
-// The screens that the options menu leads to, and the little they share: the colour pairs
-// of their texts, and the area below the title that each of them fills first.
-#include <string_view>
-
-#include "ui/text.h"
+// The screens that the options menu leads to, and the area below the title that each of
+// them fills first.
 
 namespace brazzel {
 
 struct Program;
-
-inline constexpr int kBackground = 8;
-inline constexpr Colours kMenuColours{4, 12};
-inline constexpr Colours kMessageColours{1, 9};
-inline constexpr Colours kValueColours{2, 10};
 
 // Everything below the options menu's title.
 void clearWorkArea(Program& p);

@@ -8,17 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace brazzel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string reason(const char* what, std::string_view name) {
     return std::string(what) + " (" + std::string(name) + "): " + std::strerror(errno);
@@ -49,9 +45,9 @@ FileService::~FileService() {
 
 fs::path FileService::find(std::string_view name) const {
     std::error_code ec;
-    const std::string wanted = upper(name);
+    const std::string wanted = upperCase(name);
     for (const auto& entry : fs::directory_iterator(directory_, ec)) {
-        if (upper(entry.path().filename().string()) == wanted) return entry.path();
+        if (upperCase(entry.path().filename().string()) == wanted) return entry.path();
     }
     return {};
 }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/ascii.h"
+
 namespace brazzel {
 
 std::string DosKey::text() const {
@@ -13,8 +15,7 @@ std::string DosKey::text() const {
 
 std::optional<DosKey> keyByName(std::string_view name) {
     if (name.size() == 1) return keys::character(name[0]);
-    std::string upper;
-    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = upperCase(name);
     static const std::pair<const char*, DosKey> kNamed[] = {
         {"ENTER", keys::character(keys::kEnter)},
         {"ESC", keys::character(keys::kEscape)},
@@ -52,13 +53,6 @@ DosKey KeyBuffer::pop() {
     DosKey key = keys_.front();
     keys_.pop_front();
     return key;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 }  // namespace brazzel

@@ -63,7 +63,4 @@ class KeyBuffer {
     std::deque<DosKey> keys_;
 };
 
-// Only "a".."z" change; every other byte, code-page-437 letters included, stays.
-std::string upperCase(std::string_view text);
-
 }  // namespace brazzel

@@ -47,6 +47,12 @@ class Machine {
     // Drops the keys that the buffer holds without reading the keyboard: a key pressed since
     // the last read stays for the next one.
     void discardKeys() { keys_.clear(); }
+    // Reads keys until none is left: unlike discardKeys, this takes the keys that have
+    // arrived since the last read too (and the scan code of an extended key half read).
+    void drainKeys() {
+        while (!readKey().empty()) {
+        }
+    }
     // Waits for a key and returns one byte; an extended key gives a zero byte now and its
     // scan code at the next call.
     char waitKey();

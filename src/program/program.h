@@ -23,10 +23,6 @@ struct Settings {
     bool soundOn() const { return sound == 1; }
 };
 
-struct Point {
-    int16_t x = 0, y = 0;
-};
-
 // 41 glyphs of 5 x 6 values, room for 141 values each; value k of glyph g is glyphs[g][k].
 using GlyphTable = std::array<std::array<int16_t, 141>, 41>;
 

@@ -14,9 +14,28 @@ inline constexpr int kWeapons = 5;
 
 using FixedName = std::string;  // always kNameLength bytes, blank-padded
 
+// Slot 5 of the position and the name table: the current target, always a copy of one of
+// the slots 0..4.
+inline constexpr int kCurrentSlot = 5;
+
+struct Point {
+    int16_t x = 0, y = 0;
+};
+
 struct PositionTable {
-    std::array<int16_t, 6> x{};  // left edges; entry 5 is the current position
+    std::array<int16_t, 6> x{};  // left edges
     std::array<int16_t, 6> y{};  // bottom lines
+
+    Point current() const { return {x[kCurrentSlot], y[kCurrentSlot]}; }
+    void makeCurrent(int slot) {
+        x[kCurrentSlot] = x[slot];
+        y[kCurrentSlot] = y[slot];
+    }
+};
+
+struct NameTable : std::array<FixedName, 6> {
+    FixedName& current() { return (*this)[kCurrentSlot]; }
+    const FixedName& current() const { return (*this)[kCurrentSlot]; }
 };
 
 enum class EndReason : int16_t { None = 0, AtomBomb = 1, Escape = 2 };
@@ -31,7 +50,7 @@ struct GameState {
     std::string timeText;
 
     PositionTable positions;
-    std::array<FixedName, 6> names{};  // slot 5: the current target
+    NameTable names{};
     std::array<SpriteStore<999>, kOpponents> figures{};
     Capture<999> targetBackground{};
     Capture<205> crosshairBackground{};

@@ -18,19 +18,14 @@ constexpr int kPauseSeconds = 3, kWaitSeconds = 10;
 constexpr float kWipeStep = 1.828f;
 constexpr float kWipeEnd = 320;
 constexpr double kWipeStepSeconds = 0.0055;  // about a second in all
-constexpr char kOuterFrame[] = "BM3,346 C7 U343 R633 C15 D343 L633 ";
 
-struct Message {
-    const char* text;
-    int x, y, main, shade;
-};
 constexpr char kSmallFrame[] = "BM238,195 C15 U40 R162 C7 D40 L161";
 constexpr char kBombFrame[] = "BM112,203 C15 U56 R426 C7 D56 L426";
-constexpr Message kTimeUp{"ZEIT VORBEI", 253, 168, 4, 12};
-constexpr Message kBroken{"ABBRUCH", 277, 168, 4, 12};
-constexpr Message kBomb[] = {
-    {"AUFGRUND ATOMARER VERSEUCHNUNG", 145, 160, 1, 9},
-    {"MUSS DAS SPIEL ABGEBROCHEN WERDEN", 127, 176, 1, 9},
+constexpr Line kTimeUp{"ZEIT VORBEI", 253, 168, kTitleColours};
+constexpr Line kBroken{"ABBRUCH", 277, 168, kTitleColours};
+constexpr Line kBomb[] = {
+    {"AUFGRUND ATOMARER VERSEUCHNUNG", 145, 160, kMessageColours},
+    {"MUSS DAS SPIEL ABGEBROCHEN WERDEN", 127, 176, kMessageColours},
 };
 
 // The siren sweeps up from 600 and down from 1000 in steps of 15 Hz, each tone half a tick,
@@ -39,16 +34,6 @@ constexpr int kSirenLow = 600, kSirenHigh = 1000, kSirenStep = 15;
 constexpr float kSirenTicks = 0.5f;
 constexpr float kAlarmSeconds = 10;
 constexpr int kLightRightX = 560, kLightLeftX = 71, kLightY = 165;
-
-void dropKeys(Program& p) {
-    while (!p.machine.readKey().empty()) {
-    }
-}
-
-void wait(Program& p, int seconds) {
-    std::string unused;
-    promptField(p, 2, seconds, 0, unused);
-}
 
 void wipe(Program& p) {
     Raster& s = p.screen;
@@ -63,22 +48,18 @@ void wipe(Program& p) {
     }
 }
 
-void show(Program& p, const Message& m) {
-    drawText(p, m.text, m.x, m.y, m.main, m.shade);
-}
-
 void showEndMessage(Program& p, EndReason reason) {
     if (reason == EndReason::AtomBomb) {
         p.screen.draw(kBombFrame);
-        for (const Message& m : kBomb) show(p, m);
+        for (const Line& line : kBomb) draw(p, line);
     } else {
         p.screen.draw(kSmallFrame);
-        show(p, reason == EndReason::Escape ? kBroken : kTimeUp);
+        draw(p, reason == EndReason::Escape ? kBroken : kTimeUp);
     }
 }
 
 void alarm(Program& p) {
-    dropKeys(p);
+    p.machine.drainKeys();
     const float start = p.machine.clock();
     int frame = 0;
     int from = kSirenLow, to = kSirenHigh, step = kSirenStep;
@@ -106,15 +87,15 @@ void alarm(Program& p) {
 }  // namespace
 
 void endRound(Program& p, EndReason reason) {
-    dropKeys(p);
-    wait(p, kPauseSeconds);
+    p.machine.drainKeys();
+    timedWait(p, kPauseSeconds);
     wipe(p);
     p.screen.draw(kOuterFrame);
     showEndMessage(p, reason);
     if (reason == EndReason::AtomBomb)
         alarm(p);
     else
-        wait(p, kWaitSeconds);
+        timedWait(p, kWaitSeconds);
     if (reason != EndReason::Escape) showHiscore(p);
 
     GameState& g = p.game;

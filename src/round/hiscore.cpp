@@ -5,6 +5,7 @@
 #include "files/hiscore.h"
 #include "platform/numbers.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "ui/prompt.h"
 #include "ui/text.h"
 
@@ -12,20 +13,14 @@ namespace brazzel {
 
 namespace {
 
-constexpr Box kTableArea{4, 4, 635, 345};  // inside the outer frame, which stays
-constexpr int kBackground = 8;
-
-struct Label {
-    std::string_view text;
-    int x, y;
-};
-constexpr Label kLabels[] = {
-    {"HISCORE", 295, 10}, {"NAME", 50, 60}, {"PUNKTE PRO MINUTE", 240, 60}};
+constexpr Line kLabels[] = {{"HISCORE", 295, 10, kTitleColours},
+                            {"NAME", 50, 60, kTitleColours},
+                            {"PUNKTE PRO MINUTE", 240, 60, kTitleColours}};
 constexpr int kNameX = 55, kScoreX = 245;
-constexpr int kTitleMain = 4, kTitleShade = 12;
-constexpr int kRowMain = 11, kRowShade = 14;
-constexpr int kWaitingMain = 4, kWaitingShade = 12;  // the new score while its name is asked
-constexpr int kNewMain = 2, kNewShade = 10;          // the new entry once named
+// The new score stands in the colours of the name field while the name is asked, and both
+// are echoed as typed input once it is named.
+constexpr Colours kWaitingColours = kTitleColours;
+constexpr Colours kNewColours = kValueColours;
 
 constexpr char kNameless[] = "UNBEKANNT";
 constexpr char kWaitingForName = '.';
@@ -59,8 +54,8 @@ std::string scoreText(float score) {
 }
 
 void showHiscore(Program& p) {
-    p.screen.fillBox(kTableArea.x1, kTableArea.y1, kTableArea.x2, kTableArea.y2, kBackground);
-    for (const Label& l : kLabels) drawText(p, l.text, l.x, l.y, kTitleMain, kTitleShade);
+    fillBox(p.screen, kFrameInterior, kBackground);  // the outer frame stays
+    for (const Line& label : kLabels) draw(p, label);
 
     HiscoreTable table(p);
     table.open();
@@ -75,22 +70,22 @@ void showHiscore(Program& p) {
         if (placed == 0 && HiscoreTable::scoreOf(record) < text) {
             for (int i = kHiscoreRows - 1; i >= k; --i) table.write(i + 1, table.read(i));
             table.write(k, std::string(kHiscoreNameLength, kWaitingForName) + text);
-            drawText(p, text, kScoreX, rowY(k), kWaitingMain, kWaitingShade);
+            draw(p, text, kScoreX, rowY(k), kWaitingColours);
             placed = k;
         } else {
-            drawText(p, std::string_view(record).substr(0, kHiscoreNameLength), kNameX, rowY(k),
-                     kRowMain, kRowShade);
-            drawText(p, HiscoreTable::scoreOf(record), kScoreX, rowY(k), kRowMain, kRowShade);
+            draw(p, std::string_view(record).substr(0, kHiscoreNameLength), kNameX, rowY(k),
+                 kEntryColours);
+            draw(p, HiscoreTable::scoreOf(record), kScoreX, rowY(k), kEntryColours);
         }
     }
 
     if (placed != 0) {
         std::string name;
-        promptField(p, kHiscoreNameLength, kNameX, rowY(placed), name);
+        textField(p, kHiscoreNameLength, kNameX, rowY(placed), name);
         if (name.empty()) name = kNameless;
         name = padded(name, kHiscoreNameLength);
-        drawText(p, name, kNameX, rowY(placed), kNewMain, kNewShade);
-        drawText(p, text, kScoreX, rowY(placed), kNewMain, kNewShade);
+        draw(p, name, kNameX, rowY(placed), kNewColours);
+        draw(p, text, kScoreX, rowY(placed), kNewColours);
         table.write(placed, name + text);
     }
     table.closeAll();

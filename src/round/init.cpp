@@ -6,7 +6,9 @@
 #include "bitmap/warning.h"
 #include "files/catalogue.h"
 #include "files/pictures.h"
+#include "platform/ascii.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "round/procedures.h"
 #include "ui/mouse.h"
 #include "ui/prompt.h"
@@ -17,11 +19,16 @@ namespace brazzel {
 
 namespace {
 
-constexpr Box kScreenInside{4, 4, 635, 345};
 constexpr char kTitleFrame[] = "BM223,209 C15 U70 R192 C7 D70 L191";
-constexpr int kTitleMain = 4, kTitleShade = 12;
-constexpr int kHeadingMain = 12, kHeadingShade = 14;
-constexpr int kNameMain = 11, kNameShade = 12;
+constexpr Line kTitle{"INITIALISIERUNG", 229, 147, kTitleColours};
+constexpr Line kOpponentsHeading{"#GEGNER", 10, 17, kHeadingColours};
+constexpr Line kLandscapeHeading{"#LANDSCHAFT", 10, 106, kHeadingColours};
+// The names drawn beside the headings: opponent r at y = 15r + 10, the landscape below them.
+constexpr Colours kNameColours{11, 12};
+constexpr int kNameX = 80, kLandscapeNameY = 100;
+constexpr int opponentNameY(int r) {
+    return 15 * r + 10;
+}
 
 // The bar has six places for seven steps: after each opponent, the landscape's name, the
 // landscape's picture.
@@ -35,20 +42,19 @@ constexpr Box kFigureCapture{kPictureLeft, kPictureTop, kPictureLeft + kFigureWi
                              kPictureTop + kFigureHeight - 1};
 
 constexpr char kStatusFrame[] = "BM3,52 C7 U49 R633 C15 D49 L633 ";
-constexpr char kFirstWeapon[] = "MASCHINENGEWEHR";
+constexpr Line kFirstWeapon{"MASCHINENGEWEHR", kWeaponNameX, kWeaponNameY, kStatusColours};
+constexpr Line kNoHits{"TREFFER 000000", 466, 21, kStatusColours};
+constexpr int kPanelLandscapeX = 229, kPanelLandscapeY = 5;
+constexpr int kTimeX = 539, kTimeY = 5;
 
 // A hand-edited catalogue may put a figure outside the page; these are the bounds that the
 // installation itself keeps to.
 constexpr int16_t kMinX = 5, kMaxX = 585, kMinY = 126, kMaxY = 346;
 
 constexpr int kCountdownX = 6, kCountdownY = 6;
-constexpr int kCountdownMain = 2, kCountdownShade = 10;
+constexpr Colours kCountdownColours{2, 10};
 constexpr Box kCountdownDigit{16, 6, 27, 18};
-
-void block(Program& p, int x) {
-    std::string unused;
-    promptField(p, 1, x, 0, unused);
-}
+constexpr int kCountdownStepSeconds = 1;
 
 // How many different names (in capitals) the installed figures have: once every one of
 // them is among the opponents, a repeated name is all that is left to draw.
@@ -73,8 +79,8 @@ void drawOpponents(Program& p, Catalogue& c, int figures) {
         }
         loadBitmap(p, figureFileName(w));
         captureSprite(p, kFigureCapture, g.figures[r]);
-        block(p, opponentBlockX(r));
-        drawText(p, g.names[r], 80, 15 * r + 10, kNameMain, kNameShade);
+        progressBlock(p, opponentBlockX(r));
+        draw(p, g.names[r], kNameX, opponentNameY(r), kNameColours);
         g.names[r] = upperCase(g.names[r]);
     }
 }
@@ -85,33 +91,30 @@ void readPositions(Program& p, Catalogue& c, const std::string& positions) {
         t.x[j] = std::clamp(c.positionX(positions, j), kMinX, kMaxX);
         t.y[j] = std::clamp(c.positionY(positions, j), kMinY, kMaxY);
     }
-    t.x[5] = t.x[0];
-    t.y[5] = t.y[0];
+    t.makeCurrent(0);
 }
 
 void drawPlayfield(Program& p, const std::string& landscape) {
     Raster& s = p.screen;
     s.setPages(1, 0);
-    s.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, kBackground);
+    fillBox(s, kWholePage, kBackground);
     s.draw(kStatusFrame);
-    drawText(p, landscape, 229, 5, kStatusMain, kStatusShade);
-    drawText(p, kFirstWeapon, kWeaponNameX, kWeaponNameY, kStatusMain, kStatusShade);
+    draw(p, landscape, kPanelLandscapeX, kPanelLandscapeY, kStatusColours);
+    draw(p, kFirstWeapon);
     std::string time = "ZEIT ";
     time += p.game.timeText;
-    drawText(p, time, 539, 5, kStatusMain, kStatusShade);
-    drawText(p, "TREFFER 000000", 466, 21, kStatusMain, kStatusShade);
+    draw(p, time, kTimeX, kTimeY, kStatusColours);
+    draw(p, kNoHits);
 }
 
 void countdown(Program& p) {
-    std::string unused;
     for (int n = 3; n >= 1; --n) {
         // The blank clears the cell before the digit.
         const char digit[] = {' ', static_cast<char>('0' + n), '\0'};
-        drawText(p, digit, kCountdownX, kCountdownY, kCountdownMain, kCountdownShade);
-        promptField(p, 2, 1, 0, unused);
+        draw(p, Line{digit, kCountdownX, kCountdownY, kCountdownColours});
+        timedWait(p, kCountdownStepSeconds);
     }
-    p.screen.fillBox(kCountdownDigit.x1, kCountdownDigit.y1, kCountdownDigit.x2, kCountdownDigit.y2,
-                     kBackground);
+    fillBox(p.screen, kCountdownDigit, kBackground);
 }
 
 }  // namespace
@@ -119,10 +122,10 @@ void countdown(Program& p) {
 int16_t initRound(Program& p) {
     Raster& s = p.screen;
     GameState& g = p.game;
-    s.fillBox(kScreenInside.x1, kScreenInside.y1, kScreenInside.x2, kScreenInside.y2, kBackground);
+    fillBox(s, kFrameInterior, kBackground);
     s.draw(kTitleFrame);
-    drawText(p, "INITIALISIERUNG", 229, 147, kTitleMain, kTitleShade);
-    drawText(p, "#GEGNER", 10, 17, kHeadingMain, kHeadingShade);
+    draw(p, kTitle);
+    draw(p, kOpponentsHeading);
 
     Catalogue c(p);
     c.open();
@@ -145,14 +148,14 @@ int16_t initRound(Program& p) {
     const std::string positions = c.landscapePositions(chosen);
     c.close();
     readPositions(p, c, positions);
-    block(p, kLandscapeBlockX);
-    drawText(p, "#LANDSCHAFT", 10, 106, kHeadingMain, kHeadingShade);
-    drawText(p, landscape, 80, 100, kNameMain, kNameShade);
+    progressBlock(p, kLandscapeBlockX);
+    draw(p, kLandscapeHeading);
+    draw(p, landscape, kNameX, kLandscapeNameY, kNameColours);
 
     g.timeText = zeroPadded(p.settings.gameTime, 3);
     drawPlayfield(p, landscape);
     loadBitmap(p, landscapeFileName(chosen, kBeforePicture));
-    block(p, kPictureBlockX);
+    progressBlock(p, kPictureBlockX);
     s.copyPage(1, 0);
     // Page 1 keeps the status panel over the destroyed landscape, for the atom bomb.
     loadBitmap(p, landscapeFileName(chosen, kAfterPicture));

@@ -22,7 +22,7 @@ constexpr float kIdleSeconds = 3;
 // The remark box gives up a pixel of the target's box on the left, right and top, and two
 // at the bottom.
 bool inRemarkBox(const GameState& g, int hx, int hy) {
-    const int x = g.positions.x[5], y = g.positions.y[5];
+    const auto [x, y] = g.positions.current();
     return x < hx && hx < x + kFigureWidth && y - kFigureHeight < hy && hy + 1 < y;
 }
 
@@ -45,8 +45,7 @@ void chooseWeapon(Program& p, int weapon) {
     restoreBackground(p, p.pointer.x, p.pointer.y, g.crosshairBackground);
     saveBackground(p, crosshairRect(p), g.crosshairBackground);
     g.weapon = static_cast<int16_t>(weapon);
-    drawText(p, kWeaponNames[static_cast<size_t>(weapon)], kWeaponNameX, kWeaponNameY, kStatusMain,
-             kStatusShade);
+    draw(p, kWeaponNames[static_cast<size_t>(weapon)], kWeaponNameX, kWeaponNameY, kStatusColours);
     drawSprite(p, p.pointer.x, p.pointer.y, p.crosshairs[g.weapon]);
 }
 
@@ -64,8 +63,7 @@ void runRound(Program& p) {
         return;
     }
     placeTarget(p);
-    while (!p.machine.readKey().empty()) {
-    }
+    p.machine.drainKeys();
     g.roundStartTime = p.machine.clock();
     g.lastEventTime = p.machine.clock();
     const auto gameTime = static_cast<float>(p.settings.gameTime);
@@ -75,7 +73,7 @@ void runRound(Program& p) {
         p.machine.discardKeys();
         const auto remaining = static_cast<long>(std::floor(gameTime - roundSeconds(p)));
         g.timeText = zeroPadded(remaining, 3);
-        drawText(p, g.timeText, kTimeTextX, kTimeTextY, kStatusMain, kStatusShade);
+        draw(p, g.timeText, kTimeTextX, kTimeTextY, kStatusColours);
         if (g.timeText == "000") break;
         if (secondsSince(g.lastEventTime, p.machine.clock()) > kIdleSeconds) placeTarget(p);
 

@@ -1,3 +1,4 @@
+#include "platform/ascii.h"
 #include "program/program.h"
 #include "round/procedures.h"
 #include "ui/sprites.h"
@@ -13,7 +14,7 @@ constexpr int kNameX = 5, kNameY = 21;
 }  // namespace
 
 Box targetRect(const GameState& g) {
-    const int x = g.positions.x[5], y = g.positions.y[5];
+    const auto [x, y] = g.positions.current();
     return {x, y - kFigureHeight, x + kFigureWidth, y};
 }
 
@@ -31,12 +32,11 @@ void placeTarget(Program& p) {
     restoreBackground(p, old.x1, old.y1, g.targetBackground);
 
     const int place = p.random.below(kOpponents);  // may be the place it had
-    g.positions.x[5] = g.positions.x[place];
-    g.positions.y[5] = g.positions.y[place];
+    g.positions.makeCurrent(place);
     int c = 0;
     do c = p.random.below(kOpponents);
     while (c == g.currentFigure);  // never the same opponent twice
-    g.names[5] = g.names[c];
+    g.names.current() = g.names[c];
     g.currentFigure = static_cast<int16_t>(c);
 
     Box target = targetRect(g);
@@ -46,10 +46,10 @@ void placeTarget(Program& p) {
     drawSprite(p, p.pointer.x, p.pointer.y, p.crosshairs[g.weapon]);
 
     g.remarkShown = 0;
-    p.screen.fillBox(kRemarkLine.x1, kRemarkLine.y1, kRemarkLine.x2, kRemarkLine.y2, kBackground);
-    p.screen.fillBox(kNameArea.x1, kNameArea.y1, kNameArea.x2, kNameArea.y2, kBackground);
-    drawText(p, g.names[5], kNameX, kNameY, kStatusMain, kStatusShade);
-    g.names[5] = upperCase(g.names[5]);
+    fillBox(p.screen, kRemarkLine, kBackground);
+    fillBox(p.screen, kNameArea, kBackground);
+    draw(p, g.names.current(), kNameX, kNameY, kStatusColours);
+    g.names.current() = upperCase(g.names.current());
     g.lastEventTime = p.machine.clock();
 }
 }  // namespace brazzel

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "files/pictures.h"
+#include "program/screen.h"
 #include "program/state.h"
 #include "program/stores.h"
 
@@ -11,8 +12,7 @@ namespace brazzel {
 
 struct Program;
 
-inline constexpr int kBackground = 8;
-inline constexpr int kStatusMain = 12, kStatusShade = 4;
+inline constexpr Colours kStatusColours{12, 4};
 inline constexpr int kTimeTextX = 599, kTimeTextY = 5;  // just behind "ZEIT "
 inline constexpr int kWeaponNameX = 200, kWeaponNameY = 21;
 inline constexpr int kHitsX = 562, kHitsY = 21;  // just behind "TREFFER "

@@ -80,9 +80,9 @@ void showRemark(Program& p) {
     GameState& g = p.game;
     g.remarkShown = 1;
     g.lastEventTime = p.machine.clock();  // the speaker stays another 3 seconds
-    p.screen.fillBox(kRemarkLine.x1, kRemarkLine.y1, kRemarkLine.x2, kRemarkLine.y2, kBackground);
+    fillBox(p.screen, kRemarkLine, kBackground);
     const int n = p.random.below(static_cast<int>(kRemarks.size()));
-    drawText(p, kRemarks[static_cast<size_t>(n)], kRemarkX, kRemarkY, kStatusMain, kStatusShade);
+    draw(p, kRemarks[static_cast<size_t>(n)], kRemarkX, kRemarkY, kStatusColours);
 }
 
 }  // namespace brazzel

@@ -51,7 +51,7 @@ void explode(Program& p) {
 }
 
 bool inHitBox(const GameState& g, int hx, int hy) {
-    const int x = g.positions.x[5], y = g.positions.y[5];
+    const auto [x, y] = g.positions.current();
     return x <= hx && hx <= x + kFigureWidth && y - kFigureHeight <= hy && hy <= y;
 }
 
@@ -76,7 +76,7 @@ void resolveShot(Program& p, EndReason& reason) {
         explode(p);
         // Page 1 holds the destroyed landscape under the panel as the round began.
         p.screen.copyPage(1, 0);
-        drawText(p, g.timeText, kTimeTextX, kTimeTextY, kStatusMain, kStatusShade);
+        draw(p, g.timeText, kTimeTextX, kTimeTextY, kStatusColours);
         reason = EndReason::AtomBomb;
     }
     // A shot in the pass in which the round ended counts without aim.
@@ -87,7 +87,7 @@ void resolveShot(Program& p, EndReason& reason) {
     std::string hits = numberToText(g.hits);
     if (!hits.empty() && hits[0] == ' ') hits.erase(0, 1);
     hits.insert(0, hits.size() < kHitsDigits ? kHitsDigits - hits.size() : 0, '0');
-    drawText(p, hits, kHitsX, kHitsY, kStatusMain, kStatusShade);
+    draw(p, hits, kHitsX, kHitsY, kStatusColours);
     if (reason == EndReason::None) placeTarget(p);
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "program/program.h"
+#include "program/screen.h"
 #include "shell/startup.h"
 
 namespace brazzel {
@@ -8,10 +9,11 @@ namespace brazzel {
 namespace {
 
 constexpr Box kErrorBox{112, 126, 464, 196};
+constexpr int kErrorBoxColour = 0;
 constexpr int kMessageColour = 2;
 // "Während der Ausführung trat ein Fehler auf !" in code page 437.
-constexpr char kErrorMessage[] = "W\x84hrend der Ausf\x81hrung trat ein Fehler auf !";
-constexpr char kErrorChoices[] = "1) Wiederholen   2) Neustart   3) Ende";
+constexpr CellLine kErrorMessage{10, 15, "W\x84hrend der Ausf\x81hrung trat ein Fehler auf !"};
+constexpr CellLine kErrorChoices{13, 18, "1) Wiederholen   2) Neustart   3) Ende"};
 
 }  // namespace
 
@@ -24,12 +26,10 @@ void errorTrap(Program& p, const std::string& what) {
     if (!p.errorBoxBackground) p.errorBoxBackground.emplace();
     auto& saved = *p.errorBoxBackground;
     p.screen.capture(kErrorBox.x1, kErrorBox.y1, kErrorBox.x2, kErrorBox.y2, saved);
-    p.screen.fillBox(kErrorBox.x1, kErrorBox.y1, kErrorBox.x2, kErrorBox.y2, 0);
+    fillBox(p.screen, kErrorBox, kErrorBoxColour);
     p.screen.setTextColour(kMessageColour);
-    p.screen.locate(10, 15);
-    p.screen.writeLine(kErrorMessage);
-    p.screen.locate(13, 18);
-    p.screen.writeLine(kErrorChoices);
+    write(p.screen, kErrorMessage);
+    write(p.screen, kErrorChoices);
     for (;;) {
         std::string key = p.machine.awaitKey();
         if (key == "1") {

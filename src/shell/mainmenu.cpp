@@ -1,6 +1,7 @@
 #include <string>
 
 #include "program/program.h"
+#include "program/screen.h"
 #include "shell/screens.h"
 #include "ui/credits.h"
 #include "ui/effects.h"
@@ -12,8 +13,6 @@ namespace brazzel {
 
 namespace {
 
-constexpr int kBackground = 8;
-constexpr char kOuterFrame[] = "BM3,346 C7 U343 R633 C15 D343 L633 ";
 // Each button's frame is drawn from its bottom-left corner (20, 50k + 10); the inside is
 // left as it is.
 constexpr int kButtonLeft = 20;
@@ -23,19 +22,14 @@ constexpr int buttonBottom(int k) {
 constexpr char kButtonFrame[] = "C15 U40 R110 C7 D40 L 109";
 constexpr int kButtons = 6;
 
-struct Label {
-    const char* text;
-    int x, y;
+constexpr Line kLabels[kButtons] = {
+    {"SPIEL", 45, 34, kTitleColours},     {"HILFE", 45, 84, kTitleColours},
+    {"OPTIONEN", 27, 134, kTitleColours}, {"INFO", 51, 184, kTitleColours},
+    {"HISCORE", 33, 234, kTitleColours},  {"ENDE", 51, 284, kTitleColours},
 };
-constexpr Label kLabels[kButtons] = {
-    {"SPIEL", 45, 34}, {"HILFE", 45, 84},    {"OPTIONEN", 27, 134},
-    {"INFO", 51, 184}, {"HISCORE", 33, 234}, {"ENDE", 51, 284},
-};
-constexpr int kLabelMain = 4, kLabelShade = 12;
 
 constexpr int kLogoX = 274, kLogoY = 113;
-constexpr int kCreditX = 445, kCreditY = 339, kCreditMain = 11, kCreditShade = 14;
-constexpr char kSmallFont = '#';
+constexpr int kCreditX = 445, kCreditY = 339;
 
 // The pointer's top-left corner chooses, not the frames: x from 11 to 120 and, for button
 // k, y from 50k - 37 to 50k + 2.
@@ -54,22 +48,16 @@ constexpr int16_t kMissEffect = 1;
 
 void drawMenu(Program& p) {
     Raster& s = p.screen;
-    s.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, kBackground);
+    fillBox(s, kWholePage, kBackground);
     s.draw(kOuterFrame);
     for (int k = 1; k <= kButtons; ++k) {
         s.plot(kButtonLeft, buttonBottom(k));  // puts the pen there
         s.draw(kButtonFrame);
     }
     drawSprite(p, kLogoX, kLogoY, p.logo);
-    for (const Label& label : kLabels)
-        drawText(p, label.text, label.x, label.y, kLabelMain, kLabelShade);
-    drawText(p, kSmallFont + std::string(kCreditLine), kCreditX, kCreditY, kCreditMain,
-             kCreditShade);
-}
-
-void dropKeys(Program& p) {
-    while (!p.machine.readKey().empty()) {
-    }
+    for (const Line& label : kLabels) draw(p, label);
+    const std::string creditLine = kSmallFontMark + std::string(kCreditLine);
+    draw(p, Line{creditLine, kCreditX, kCreditY, kCreditLineColours});
 }
 
 void drawPointer(Program& p) {
@@ -91,11 +79,11 @@ int buttonAt(Point at) {
 
 int mainMenu(Program& p) {
     drawMenu(p);
-    dropKeys(p);
+    p.machine.drainKeys();
     pollMouse(p, kPositionAndButtons, kMenuClamp);
     drawPointer(p);
     for (;;) {
-        dropKeys(p);
+        p.machine.drainKeys();
         Point old = p.pointer;
         int chosen = 0;
         if (pollMouse(p, kPositionAndButtons, kMenuClamp) != 0) {

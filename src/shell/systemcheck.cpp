@@ -7,6 +7,7 @@
 #include "files/sheets.h"
 #include "program/palette.h"
 #include "program/program.h"
+#include "program/screen.h"
 #include "shell/screens.h"
 #include "ui/prompt.h"
 #include "ui/sprites.h"
@@ -16,11 +17,8 @@ namespace brazzel {
 
 namespace {
 
-constexpr int kBackground = 8;
-constexpr char kOuterFrame[] = "BM3,346 C7 U343 R633 C15 D343 L633 ";
 constexpr char kTitleFrame[] = "BM247,209 C15 U70 R144 C7 D70 L143";
-constexpr char kTitle[] = "SYSTEMCHECK";
-constexpr int kTitleX = 253, kTitleY = 147, kTitleMain = 4, kTitleShade = 12;
+constexpr Line kTitle{"SYSTEMCHECK", 253, 147, kTitleColours};
 constexpr int kFirstWaitSeconds = 1;
 // The four progress blocks stand side by side in the title box.
 constexpr int kBlockX[] = {271, 295, 319, 343};
@@ -43,19 +41,14 @@ constexpr Settings kMissingCatalogueSettings{.sound = 1, .gameTime = 30, .commen
 void startScreen(Program& p) {
     Raster& s = p.screen;
     s.setPages(0, 0);
-    s.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, kBackground);
+    fillBox(s, kWholePage, kBackground);
     s.draw(kOuterFrame);
 }
 
 void title(Program& p) {
     p.screen.setPages(0, 0);
     p.screen.draw(kTitleFrame);
-    drawText(p, kTitle, kTitleX, kTitleY, kTitleMain, kTitleShade);
-}
-
-void progressBlock(Program& p, int index) {
-    std::string unused;
-    promptField(p, 1, kBlockX[index], 0, unused);
+    draw(p, kTitle);
 }
 
 void captureLogo(Program& p) {
@@ -133,19 +126,18 @@ void systemCheck(Program& p) {
     loadBitmap(p, kFontSheet.name);
     readGlyphTable(p);
     title(p);
-    std::string unused;
-    promptField(p, 2, kFirstWaitSeconds, 0, unused);
-    progressBlock(p, 0);
+    timedWait(p, kFirstWaitSeconds);
+    progressBlock(p, kBlockX[0]);
 
     captureLogo(p);
-    progressBlock(p, 1);
+    progressBlock(p, kBlockX[1]);
     capturePointerAndCrosshairs(p);
-    progressBlock(p, 2);
+    progressBlock(p, kBlockX[2]);
     captureAlarm(p);
 
     checkHelpFile(p);
     readSettings(p);
-    progressBlock(p, 3);
+    progressBlock(p, kBlockX[3]);
 }
 
 }  // namespace brazzel

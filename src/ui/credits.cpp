@@ -10,52 +10,45 @@ namespace brazzel {
 
 namespace {
 
-constexpr Box kCreditArea{4, 4, 635, 345};  // inside the outer frame, which stays
-constexpr int kBackground = 8;
-
-constexpr char kInfoTitle[] = "INFO";
-constexpr int kInfoTitleX = 295, kInfoTitleY = 10;
-constexpr int kTitleMain = 4, kTitleShade = 12;
+constexpr Line kInfoTitle{"INFO", 295, 10, kTitleColours};
 
 // Each value stands in the big font to the right of its small heading, 5 pixels higher.
-struct CreditRow {
-    std::string_view heading;
-    std::string_view value;
-    int y;  // of the heading
-};
+constexpr int kHeadingX = 50, kValueX = 150, kValueRise = 5;
+constexpr Colours kCreditValueColours{1, 9};
+using CreditRow = std::array<Line, 2>;
+constexpr CreditRow creditRow(std::string_view heading, std::string_view value, int y) {
+    return {{{heading, kHeadingX, y, kHeadingColours},
+             {value, kValueX, y - kValueRise, kCreditValueColours}}};
+}
 constexpr std::array<CreditRow, 6> kCreditTable{{
-    {"#PROGRAMMIERT IN", kToolCredit, 80},
-    {"#PROGRAMMIERT VON", kProgrammerCredit, 105},
-    {"#AUSSERES DESIGN", kProgrammerCredit, 130},
-    {"#SOUND", kProgrammerCredit, 155},
-    {"#LANDSCHAFTEN", kLandscapeCredit, 180},
-    {"#BETREUT VON", kSupervisionCredit, 205},
+    creditRow("#PROGRAMMIERT IN", kToolCredit, 80),
+    creditRow("#PROGRAMMIERT VON", kProgrammerCredit, 105),
+    creditRow("#AUSSERES DESIGN", kProgrammerCredit, 130),
+    creditRow("#SOUND", kProgrammerCredit, 155),
+    creditRow("#LANDSCHAFTEN", kLandscapeCredit, 180),
+    creditRow("#BETREUT VON", kSupervisionCredit, 205),
 }};
-constexpr int kHeadingX = 50, kHeadingMain = 12, kHeadingShade = 14;
-constexpr int kValueX = 150, kValueRise = 5, kValueMain = 1, kValueShade = 9;
 
+// The credit line, small on the Info screen and big on the farewell screen.
 constexpr int kCreditLineX = 50, kCreditLineY = 230;
-constexpr int kCreditLineMain = 11, kCreditLineShade = 14;
 
 void clearCreditArea(Program& p) {
-    p.screen.fillBox(kCreditArea.x1, kCreditArea.y1, kCreditArea.x2, kCreditArea.y2, kBackground);
+    fillBox(p.screen, kFrameInterior, kBackground);  // the outer frame stays
 }
 
 void drawCreditTable(Program& p) {
-    for (const CreditRow& row : kCreditTable) {
-        drawText(p, row.heading, kHeadingX, row.y, kHeadingMain, kHeadingShade);
-        drawText(p, row.value, kValueX, row.y - kValueRise, kValueMain, kValueShade);
-    }
+    for (const CreditRow& row : kCreditTable)
+        for (const Line& line : row) draw(p, line);
 }
 
 }  // namespace
 
 void showInfo(Program& p) {
     clearCreditArea(p);
-    drawText(p, kInfoTitle, kInfoTitleX, kInfoTitleY, kTitleMain, kTitleShade);
+    draw(p, kInfoTitle);
     drawCreditTable(p);
-    drawText(p, "#" + std::string(kCreditLine), kCreditLineX, kCreditLineY, kCreditLineMain,
-             kCreditLineShade);
+    const std::string smallCreditLine = kSmallFontMark + std::string(kCreditLine);
+    draw(p, Line{smallCreditLine, kCreditLineX, kCreditLineY, kCreditLineColours});
     // Not flushed first: a key that is already waiting ends the screen at once.
     p.machine.awaitKey();
 }
@@ -63,7 +56,7 @@ void showInfo(Program& p) {
 void showFarewell(Program& p) {
     clearCreditArea(p);
     drawCreditTable(p);
-    drawText(p, kCreditLine, kCreditLineX, kCreditLineY, kCreditLineMain, kCreditLineShade);
+    draw(p, Line{kCreditLine, kCreditLineX, kCreditLineY, kCreditLineColours});
     p.machine.awaitKey();
     endProgram(p);
 }

@@ -5,6 +5,8 @@
 // credit line one small-font line beside the logo (31 characters).
 #include <string_view>
 
+#include "program/screen.h"
+
 namespace brazzel {
 
 inline constexpr std::string_view kToolCredit = "C-PLUS-PLUS UND SDL2";
@@ -12,6 +14,7 @@ inline constexpr std::string_view kProgrammerCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kLandscapeCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kSupervisionCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kCreditLine = "NEU GEBAUT VOM BRAZZEL-TEAM";
+inline constexpr Colours kCreditLineColours{11, 14};
 
 struct Program;
 

@@ -1,5 +1,6 @@
 #include "ui/prompt.h"
 
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "program/program.h"
 #include "ui/text.h"
@@ -14,12 +15,18 @@ constexpr int kBlockEdgeRight = 3, kBlockEdgeBottom = 2;
 constexpr int kBlockEdge = 12, kBlockBody = 4;
 constexpr float kBlockPause = 0.2f;
 
-constexpr int kFieldMain = 4, kFieldShade = 12;
 constexpr char kFieldDot = '.';
 // Field lengths above which letters, and then punctuation and the blank, are taken.
 constexpr int kLettersAbove = 3;
 constexpr int kPunctuationAbove = 8;
 constexpr std::string_view kPunctuation = "!,-.? ";
+
+void drawField(Program& p, const std::string& text, int length, int x, int y) {
+    std::string shown = text + std::string(static_cast<size_t>(length) - text.size(), kFieldDot);
+    draw(p, shown, x, y, kTitleColours);
+}
+
+}  // namespace
 
 void progressBlock(Program& p, int x) {
     // The block goes on the visible page even when a bitmap load left page 1 selected.
@@ -33,8 +40,7 @@ void progressBlock(Program& p, int x) {
 }
 
 void timedWait(Program& p, int seconds) {
-    while (!p.machine.readKey().empty()) {
-    }
+    p.machine.drainKeys();
     float start = p.machine.clock();
     for (;;) {
         bool inTime = secondsSince(start, p.machine.clock()) <= static_cast<float>(seconds);
@@ -42,13 +48,8 @@ void timedWait(Program& p, int seconds) {
     }
 }
 
-void drawField(Program& p, const std::string& text, int length, int x, int y) {
-    std::string shown = text + std::string(static_cast<size_t>(length) - text.size(), kFieldDot);
-    drawText(p, shown, x, y, kFieldMain, kFieldShade);
-}
-
 void textField(Program& p, int length, int x, int y, std::string& text) {
-    drawText(p, std::string(static_cast<size_t>(length), kFieldDot), x, y, kFieldMain, kFieldShade);
+    draw(p, std::string(static_cast<size_t>(length), kFieldDot), x, y, kTitleColours);
     for (;;) {
         // An extended key arrives as a zero byte and then its scan code, and the scan code
         // is taken like any typed character.
@@ -72,8 +73,6 @@ void textField(Program& p, int length, int x, int y, std::string& text) {
         if (static_cast<int>(text.size()) == length) return;
     }
 }
-
-}  // namespace
 
 void promptField(Program& p, int mode, int a, int b, std::string& text) {
     if (mode == 1)

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "files/sheets.h"
+#include "platform/ascii.h"
 #include "program/program.h"
 
 namespace brazzel {
@@ -17,9 +18,7 @@ constexpr int kNoGlyph = kGlyphs;
 constexpr int kBodyValue = kGlyphBody;
 constexpr int kShadeValue = kGlyphShade;
 constexpr int kBackgroundValue = kGlyphBackground;
-constexpr int kBackground = 8;
 
-constexpr char kSmallFontMark = '#';
 constexpr int kRightMargin = 635;
 
 struct Font {
@@ -54,14 +53,6 @@ void readGlyphTable(Program& p) {
 }
 
 void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
-    drawText(p, text, x, y, colours.main, colours.shade);
-}
-
-void draw(Program& p, const Line& line) {
-    draw(p, line.text, line.x, line.y, line.colours);
-}
-
-void drawText(Program& p, std::string_view text, int x, int y, int main, int shade) {
     const std::string copy = upperCase(text);
 
     Font font = kBigFont;
@@ -84,9 +75,9 @@ void drawText(Program& p, std::string_view text, int x, int y, int main, int sha
                     int v = p.glyphs[g][kGlyphWidth * r + col];
                     int attribute;
                     if (v == kBodyValue)
-                        attribute = main;
+                        attribute = colours.main;
                     else if (v == kShadeValue)
-                        attribute = shade;
+                        attribute = colours.shade;
                     else if (v == kBackgroundValue)
                         attribute = kBackground;
                     else
@@ -103,6 +94,10 @@ void drawText(Program& p, std::string_view text, int x, int y, int main, int sha
             x = startX;
         }
     }
+}
+
+void draw(Program& p, const Line& line) {
+    draw(p, line.text, line.x, line.y, line.colours);
 }
 
 }  // namespace brazzel

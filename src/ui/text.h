@@ -3,27 +3,20 @@
 // as 2 x 2 squares (big font) or single pixels (small font, selected by a leading "#").
 #include <string_view>
 
+#include "program/screen.h"
+
 namespace brazzel {
 
 struct Program;
 
+// A text that begins with this is drawn in the small font, without it.
+inline constexpr char kSmallFontMark = '#';
+
 // Fills the glyph table from the font sheet that the bitmap loader has just drawn on the
 // drawing page (glyph g from x = 6g + 5 .. 6g + 9, y = 56..61).
 void readGlyphTable(Program& p);
-// Draws `text` with its first cell's top-left corner at (x, y): glyph value 15 in `main`,
-// 7 in `shade`, 0 in the background attribute 8, any other value leaves the screen.
-void drawText(Program& p, std::string_view text, int x, int y, int main, int shade);
-
-// A colour pair: the letters' body and their edge.
-struct Colours {
-    int main, shade;
-};
-// A text at its place on a screen, in its colours: the screens list theirs as tables.
-struct Line {
-    std::string_view text;
-    int x, y;
-    Colours colours;
-};
+// Draws `text` with its first cell's top-left corner at (x, y): glyph value 15 in the main
+// colour, 7 in the shade, 0 in the background attribute, any other value leaves the screen.
 void draw(Program& p, std::string_view text, int x, int y, Colours colours);
 void draw(Program& p, const Line& line);
 

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "bmpwriter.h"
+#include "platform/ascii.h"
 
 namespace brazzel::convert {
 
@@ -103,11 +104,6 @@ bool gameName(const std::filesystem::path& path) {
                        [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
 }
 
-std::string upper(std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
-
 int convertFile(const std::filesystem::path& input, const std::filesystem::path& output, Mode mode,
                 bool dither, bool force, std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
@@ -150,7 +146,7 @@ int convertFile(const std::filesystem::path& input, const std::filesystem::path&
         return fail(err, "cannot write " + output.string() + ": " + ec.message());
     }
 
-    const std::string name = upper(output.stem().string());
+    const std::string name = upperCase(output.stem().string());
     const char* what = mode == Mode::Figure ? "a figure of 50 x 70 pixels; install it as "
                        : mode == Mode::Landscape
                            ? "a landscape of 630 x 290 pixels; install it as the picture before "

@@ -1,0 +1,16 @@
+#pragma once
+// Upper case as the game compares and draws its texts and file names: only "a".."z" change;
+// every other byte, code-page-437 letters included, stays.
+#include <string>
+#include <string_view>
+
+namespace brazzel {
+
+inline std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace brazzel

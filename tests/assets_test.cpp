@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmpwriter.h"
+#include "files/delivered.h"
 #include "platform/bytes.h"
 
 namespace brazzel {
@@ -159,6 +160,23 @@ TEST(StagedFiles, PicturesAreReadableAndLargeEnoughForTheirCaptures) {
         ASSERT_TRUE(p) << c.name << " is missing or not a 16-colour bitmap the game reads";
         EXPECT_GE(p->width, c.minWidth) << c.name;
         EXPECT_GE(p->height, c.minHeight) << c.name;
+    }
+}
+
+// The build names its outputs itself: each file of the game's table must be staged under the
+// table's name, a sheet at least as large as the part the game reads, the help file of the
+// length the system check wants.
+TEST(StagedFiles, EveryDeliveredFileOfTheTableIsStagedUnderItsName) {
+    for (const DeliveredFile& f : kDeliveredFiles) {
+        const std::string name(f.name);
+        if (f.sheet) {
+            const auto p = stagedPicture(name);
+            ASSERT_TRUE(p) << name << " is missing or not a 16-colour bitmap the game reads";
+            EXPECT_GE(p->width, f.extent.width) << name;
+            EXPECT_GE(p->height, f.extent.height) << name;
+        } else {
+            EXPECT_EQ(stagedBytes(name).size(), static_cast<size_t>(f.checkedLength)) << name;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/pictures.h"
 #include "harness.h"
 
 namespace brazzel {
@@ -221,6 +222,24 @@ TEST_F(CatalogueTest, ANumberNoIntegerHoldsIsAnOverflowForTheTrap) {
     setHeader("19E91    ");
     CatalogueHeader header = catalogue.readHeader();
     EXPECT_THROW(catalogue.number(header, kGameTimeField), Overflowed);
+}
+
+// The names the installation gives a figure's and a landscape's pictures, and a round loads.
+TEST(PictureNames, CarryTheNumberInDecimalWithoutLeadingZeros) {
+    const struct {
+        int n;
+        const char *figure, *before, *after;
+    } cases[] = {
+        {1, "figur1.bmp", "land1a.bmp", "land1b.bmp"},
+        {9, "figur9.bmp", "land9a.bmp", "land9b.bmp"},
+        {10, "figur10.bmp", "land10a.bmp", "land10b.bmp"},
+        {20, "figur20.bmp", "land20a.bmp", "land20b.bmp"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(figureFileName(c.n), c.figure);
+        EXPECT_EQ(landscapeFileName(c.n, kBeforePicture), c.before);
+        EXPECT_EQ(landscapeFileName(c.n, kAfterPicture), c.after);
+    }
 }
 
 }  // namespace

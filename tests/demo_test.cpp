@@ -17,6 +17,8 @@
 #include "bitmap/bitmap.h"
 #include "digest.h"
 #include "files/catalogue.h"
+#include "files/delivered.h"
+#include "files/pictures.h"
 #include "harness.h"
 #include "shell/screens.h"
 #include "ui/sprites.h"
@@ -236,17 +238,18 @@ TEST(DemoInstall, AnEmptyDirectoryGetsTheNumberedPicturesTheLoosePicturesAndTheC
     std::set<std::string> expected = {"brazzel.ini", "pirat.bmp", "wueste.bmp", "wuesteb.bmp"};
     const std::vector<Figure> figs = demo::figures();
     for (size_t i = 0; i < figs.size(); ++i) {
-        const std::string name = "figur" + std::to_string(i + 1) + ".bmp";
+        const std::string name = figureFileName(static_cast<int>(i + 1));
         EXPECT_EQ(dir.read(name), demo::bmpFile(figs[i].picture)) << name;
         expected.insert(name);
     }
     const std::vector<Landscape> lands = demo::landscapes();
     for (size_t i = 0; i < lands.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        EXPECT_EQ(dir.read("land" + n + "a.bmp"), demo::bmpFile(lands[i].before));
-        EXPECT_EQ(dir.read("land" + n + "b.bmp"), demo::bmpFile(lands[i].after));
-        expected.insert("land" + n + "a.bmp");
-        expected.insert("land" + n + "b.bmp");
+        const std::string before = landscapeFileName(static_cast<int>(i + 1), kBeforePicture);
+        const std::string after = landscapeFileName(static_cast<int>(i + 1), kAfterPicture);
+        EXPECT_EQ(dir.read(before), demo::bmpFile(lands[i].before));
+        EXPECT_EQ(dir.read(after), demo::bmpFile(lands[i].after));
+        expected.insert(before);
+        expected.insert(after);
     }
     EXPECT_EQ(dir.read("pirat.bmp"), demo::bmpFile(demo::looseFigure().picture));
     EXPECT_EQ(dir.read("wuesteb.bmp"), demo::bmpFile(demo::looseLandscape().after));
@@ -260,7 +263,7 @@ bool startWithTheDemo(test::Harness& h) {
     const demo::InstallResult installed = demo::installDemo(h.dir.path(), message);
     EXPECT_EQ(installed, demo::InstallResult::Installed) << message;
     test::copyGameFiles(h.dir);
-    if (installed != demo::InstallResult::Installed || !h.dir.exists("schrift1.bmp")) return false;
+    if (installed != demo::InstallResult::Installed || !h.dir.exists(kFontSheet.name)) return false;
     systemCheck(h.program());
     return true;
 }
@@ -354,7 +357,7 @@ TEST(DemoInstall, TheProgramInstallsOnceAndIsSilentAfterwards) {
 
 TEST(DemoInstall, TheStagedGameDirectoryHoldsTheDemoContent) {
     const fs::path game = BRAZZEL_GAME_DIR;
-    if (!fs::exists(game / "schrift1.bmp")) GTEST_SKIP() << "the game directory is not staged";
+    if (!fs::exists(game / kFontSheet.name)) GTEST_SKIP() << "the game directory is not staged";
     for (const char* name : {"brazzel.ini", "figur1.bmp", "land1a.bmp", "land1b.bmp", "pirat.bmp",
                              "wueste.bmp", "wuesteb.bmp"})
         EXPECT_TRUE(fs::exists(game / name)) << name;
@@ -393,7 +396,7 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
 
     std::vector<std::string> figureFiles;
     for (size_t i = 1; i <= demo::figures().size(); ++i)
-        figureFiles.push_back("figur" + std::to_string(i) + ".bmp");
+        figureFiles.push_back(figureFileName(static_cast<int>(i)));
     figureFiles.push_back(demo::kLooseFigureFile);
     std::vector<SpriteStore<999>> sprites(figureFiles.size());
     for (size_t i = 0; i < figureFiles.size(); ++i) {
@@ -408,9 +411,9 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
     std::vector<Shown> shown;
     const std::vector<Landscape> lands = demo::landscapes();
     for (size_t i = 0; i < lands.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        shown.push_back(
-            {lands[i].name, "land" + n + "a.bmp", "land" + n + "b.bmp", lands[i].targets});
+        const int n = static_cast<int>(i + 1);
+        shown.push_back({lands[i].name, landscapeFileName(n, kBeforePicture),
+                         landscapeFileName(n, kAfterPicture), lands[i].targets});
     }
     const Landscape loose = demo::looseLandscape();
     shown.push_back({loose.name, demo::kLooseBeforeFile, demo::kLooseAfterFile, loose.targets});

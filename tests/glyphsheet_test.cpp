@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitmap/bitmap.h"
+#include "files/delivered.h"
 #include "glyph_fixture.h"
 #include "harness.h"
 #include "platform/headless/headless.h"
@@ -18,9 +19,9 @@ namespace {
 TEST(GlyphSheet, DeliveredFontDrawsEveryGlyphInBothSizes) {
     test::Harness h;
     test::copyGameFiles(h.dir);
-    if (!h.dir.exists("schrift1.bmp")) GTEST_SKIP() << "the font sheet is not staged yet";
+    if (!h.dir.exists(kFontSheet.name)) GTEST_SKIP() << "the font sheet is not staged yet";
     Program& p = h.program();
-    loadBitmap(p, "schrift1.bmp");
+    loadBitmap(p, kFontSheet.name);
     readGlyphTable(p);
 
     // Only letter body, edge and background, so that a cell covers what lies under it; every

@@ -164,7 +164,7 @@ TEST(Help, AMissingFileIsReportedAndLeavesNoEmptyFileBehind) {
         bool firstVisit = false;
         help.at(2.9, [&] {
             firstVisit = help.shows("DIE DATEI BRAZZEL.HLP FEHLT", 50, 100, 1, 9);
-            EXPECT_FALSE(help.h.dir.exists("brazzel.hlp"));
+            EXPECT_FALSE(help.h.dir.exists(kHelpText.name));
             EXPECT_FALSE(help.h.dir.exists("BRAZZEL.HLP"));
             EXPECT_FALSE(help.shows("HILFE", 289, 10, 4, 12));
             EXPECT_EQ(help.pixel(5, 5), 8);  // the screen behind it is cleared
@@ -177,7 +177,7 @@ TEST(Help, AMissingFileIsReportedAndLeavesNoEmptyFileBehind) {
 
         showHelp(help.p());  // and the next visit says the same
         EXPECT_TRUE(help.shows("DIE DATEI BRAZZEL.HLP FEHLT", 50, 100, 1, 9));
-        EXPECT_FALSE(help.h.dir.exists("brazzel.hlp"));
+        EXPECT_FALSE(help.h.dir.exists(kHelpText.name));
     }
 }
 
@@ -241,7 +241,7 @@ TEST(Help, TheHelpButtonOpensTheViewerAndEscLeadsBackToTheMenu) {
     // A second Program on the same machine, only to read the screen with: it has the
     // delivered font, and the run draws with its own.
     Program& reader = h.program();
-    loadBitmap(reader, "schrift1.bmp");
+    loadBitmap(reader, kFontSheet.name);
     readGlyphTable(reader);
     bool contents = false, section = false, menu = false;
     auto shows = [&](std::string_view text, int x, int y, int main, int shade) {

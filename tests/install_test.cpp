@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/pictures.h"
 #include "options_scenario.h"
 #include "round/round.h"
 
@@ -360,8 +361,7 @@ TEST(Installation, TheCountIsWrittenAsTwoBlanksAndThenItsDigits) {
         s.add("tank.bmp", figureBmp(12));
         s.setHeader(6, c.field);
         ASSERT_TRUE(s.play());
-        Listing expected =
-            renamed(s.before, "tank.bmp", "figur" + std::to_string(c.record) + ".bmp");
+        Listing expected = renamed(s.before, "tank.bmp", figureFileName(c.record));
         expected[kCatalogueName] = written(written(s.before[kCatalogueName], 6, c.written),
                                            figureRecordPosition(c.record), padded("PANZER"));
         EXPECT_EQ(differences(s.files(), expected), "");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "files/delivered.h"
 #include "harness.h"
 #include "pixel_probes.h"
 #include "shell/screens.h"
@@ -155,7 +156,7 @@ TEST(MainMenu, DrawsButtonsLabelsLogoAndCreditLineAndMovesItsPointer) {
 
     // The logo: its black is the background, every other pixel as the sheet has it.
     Program& p = menu.p();
-    loadBitmap(p, "schrift2.bmp");
+    loadBitmap(p, kLogoSheet.name);
     for (int r = 0; r < 122; ++r)
         for (int c = 0; c < 250; ++c) {
             int picture = p.screen.pixel(1, 5 + c, 56 + r);

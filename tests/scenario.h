@@ -14,6 +14,7 @@
 
 #include "bmpwriter.h"
 #include "files/catalogue.h"
+#include "files/pictures.h"
 #include "harness.h"
 #include "ui/text.h"
 
@@ -84,12 +85,12 @@ inline void installContent(Harness& h, const std::vector<std::string>& figures,
                            const std::vector<Landscape>& landscapes, int sound = 1,
                            int gameTime = 60, int comments = 1) {
     for (size_t i = 0; i < figures.size(); ++i)
-        h.dir.write("figur" + std::to_string(i + 1) + ".bmp",
+        h.dir.write(figureFileName(static_cast<int>(i + 1)),
                     figureBmp(static_cast<uint8_t>(9 + i % 7)));
     for (size_t i = 0; i < landscapes.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        h.dir.write("land" + n + "a.bmp", landscapeBmp(landscapes[i].before));
-        h.dir.write("land" + n + "b.bmp", landscapeBmp(landscapes[i].after));
+        const int n = static_cast<int>(i + 1);
+        h.dir.write(landscapeFileName(n, kBeforePicture), landscapeBmp(landscapes[i].before));
+        h.dir.write(landscapeFileName(n, kAfterPicture), landscapeBmp(landscapes[i].after));
     }
     Program& p = h.program();
     Catalogue c(p);

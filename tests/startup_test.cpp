@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "files/delivered.h"
 #include "harness.h"
 
 namespace brazzel {
@@ -15,7 +16,7 @@ TEST(Startup, RestartRunsTheWholeStartUpAgainAndRetryCarriesOn) {
     // The font sheet cannot be opened while a directory stands in its place.
     test::Harness h("wait 1\nkey 2\nwait 1\nkey 1\n");
     test::copyGameFiles(h.dir);
-    fs::path font = h.dir.path() / "schrift1.bmp";
+    fs::path font = h.dir.path() / kFontSheet.name;
     fs::rename(font, h.dir.path() / "font.keep");
     fs::create_directory(font);
 
@@ -40,8 +41,8 @@ TEST(Startup, RestartRunsTheWholeStartUpAgainAndRetryCarriesOn) {
 TEST(Startup, EndFromTheTrapEndsTheRunWithStatusZero) {
     test::Harness h("wait 1\nkey 3\n");
     test::copyGameFiles(h.dir);
-    fs::remove(h.dir.path() / "schrift1.bmp");
-    fs::create_directory(h.dir.path() / "schrift1.bmp");
+    fs::remove(h.dir.path() / kFontSheet.name);
+    fs::create_directory(h.dir.path() / kFontSheet.name);
     EXPECT_EQ(runGame(*h.machine), 0);
     EXPECT_LT(h.machine->elapsed(), 1.5);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bmpwriter.h"
+#include "files/delivered.h"
+#include "files/helpfile.h"
 #include "harness.h"
 #include "pixel_probes.h"
 #include "shell/screens.h"
@@ -174,22 +176,23 @@ TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
 TEST(SystemCheck, ReportsAMissingOrDamagedHelpFileAndGoesOn) {
     {
         Start start;
-        std::filesystem::remove(start.h.dir.path() / "brazzel.hlp");
+        std::filesystem::remove(start.h.dir.path() / kHelpText.name);
         start.run();
         ASSERT_EQ(start.warnings.size(), 1u);
         EXPECT_TRUE(start.warningShows(0, "BRAZZEL KANN DIE HILFEDATEI", 157, 50));
-        EXPECT_FALSE(start.h.dir.exists("brazzel.hlp"));
+        EXPECT_FALSE(start.h.dir.exists(kHelpText.name));
         EXPECT_EQ(start.p().settings.gameTime, 60);  // the catalogue was still read
     }
     {
         Start start;
-        start.h.dir.write("brazzel.hlp", std::string(14199, 'x'));
+        const std::string oneShort(HelpFile::kLength - 1, 'x');
+        start.h.dir.write(kHelpText.name, oneShort);
         std::filesystem::remove(start.h.dir.path() / "brazzel.ini");
         start.run();
         ASSERT_EQ(start.warnings.size(), 2u);
         EXPECT_TRUE(start.warningShows(0, "DIE HILFEDATEI BRAZZEL.HLP IST FEHLERHAFT", 73, 50));
         EXPECT_TRUE(start.warningShows(1, kNothing, 10, 50));
-        EXPECT_EQ(start.h.dir.read("brazzel.hlp").size(), 14199u);
+        EXPECT_EQ(start.h.dir.read(kHelpText.name), oneShort);
     }
 }
 
@@ -206,8 +209,8 @@ TEST(SystemCheck, WithoutItsFontSheetTheProgramEndsWithAMessageInTextMode) {
     for (bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "missing" : "damaged");
         Start start;
-        std::filesystem::remove(start.h.dir.path() / "schrift1.bmp");
-        if (!missing) start.h.dir.write("schrift1.bmp", brokenSheet());
+        std::filesystem::remove(start.h.dir.path() / kFontSheet.name);
+        if (!missing) start.h.dir.write(kFontSheet.name, brokenSheet());
         start.run();
         EXPECT_EQ(start.ended, 0);
         EXPECT_TRUE(start.screen().inTextMode());
@@ -220,15 +223,15 @@ TEST(SystemCheck, WithoutItsFontSheetTheProgramEndsWithAMessageInTextMode) {
 
 TEST(SystemCheck, WithoutTheLogoOrTheAlarmSheetThePlayerCanOnlyEndOrRestart) {
     const struct {
-        const char* file;
+        std::string_view file;
         bool missing;
         const char* key;
         const char* message;
     } cases[] = {
-        {"schrift2.bmp", true, "n", "BRAZZEL KANN DIESE DATEI NICHT FINDEN !"},
-        {"schrift2.bmp", false, "S", "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !"},
-        {"alarm.bmp", true, "N", "BRAZZEL KANN DIESE DATEI NICHT FINDEN !"},
-        {"alarm.bmp", false, "s", "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !"},
+        {kLogoSheet.name, true, "n", "BRAZZEL KANN DIESE DATEI NICHT FINDEN !"},
+        {kLogoSheet.name, false, "S", "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !"},
+        {kAlarmSheet.name, true, "N", "BRAZZEL KANN DIESE DATEI NICHT FINDEN !"},
+        {kAlarmSheet.name, false, "s", "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << (c.missing ? " missing" : " damaged"));
@@ -255,8 +258,8 @@ TEST(SystemCheck, WithoutTheCrosshairSheetSubstitutesAreCapturedAndTheMenuWorks)
     for (bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "missing" : "damaged");
         Start start({"\r"}, "wait 20\nmove 50 140\npress\n");
-        std::filesystem::remove(start.h.dir.path() / "visiere.bmp");
-        if (!missing) start.h.dir.write("visiere.bmp", brokenSheet());
+        std::filesystem::remove(start.h.dir.path() / kCrosshairSheet.name);
+        if (!missing) start.h.dir.write(kCrosshairSheet.name, brokenSheet());
         start.run();
         Program& p = start.p();
         ASSERT_FALSE(start.ended || start.restarted);
@@ -264,7 +267,7 @@ TEST(SystemCheck, WithoutTheCrosshairSheetSubstitutesAreCapturedAndTheMenuWorks)
         EXPECT_TRUE(
             start.warningShows(0, "BRAZZEL KANN DIE DATEI VISIERE.BMP NICHT FINDEN", 37, 50));
         EXPECT_TRUE(start.warningShows(0, "PROGRAMM WIRD MIT ERSATZVISIEREN FORTGESETZT", 55, 80));
-        EXPECT_EQ(start.h.dir.exists("visiere.bmp"), !missing);
+        EXPECT_EQ(start.h.dir.exists(kCrosshairSheet.name), !missing);
         EXPECT_EQ(p.screen.drawingPage(), 0);
 
         // The pointer is a solid box of attribute 4, opaque everywhere; each crosshair's

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/delivered.h"
 #include "harness.h"
 #include "platform/bytes.h"
 #include "platform/presentation.h"
@@ -225,9 +226,8 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     test::TempDir dir;
     const fs::path game = dir.path() / "game";
     fs::create_directory(game);
-    for (const char* name :
-         {"schrift1.bmp", "schrift2.bmp", "visiere.bmp", "alarm.bmp", "brazzel.hlp"})
-        fs::copy_file(fs::path(BRAZZEL_GAME_DIR) / name, game / name);
+    for (const DeliveredFile& file : kDeliveredFiles)
+        fs::copy_file(fs::path(BRAZZEL_GAME_DIR) / file.name, game / file.name);
     // The demo content, as a new game directory gets it: sound on, and no warning at the start.
     ASSERT_EQ(std::system((std::string(BRAZZEL_MKDEMO) + " " + game.string()).c_str()), 0);
 

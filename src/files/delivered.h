@@ -33,20 +33,29 @@ struct DeliveredFile {
     SheetArea extent;
     // The length that the system check requires of it; 0 where it only loads the file.
     int32_t checkedLength;
-    int fileNumber;
+    int fileNumber;  // under which the game opens it
     WhenUnusable whenUnusable;
 };
 
-inline constexpr DeliveredFile kFontSheet{
-    "schrift1.bmp", true, kFontSheetExtent, 0, kPictureFile, WhenUnusable::EndAtOnce};
-inline constexpr DeliveredFile kLogoSheet{
-    "schrift2.bmp", true, kLogoSheetExtent, 0, kPictureFile, WhenUnusable::ByCode};
-inline constexpr DeliveredFile kCrosshairSheet{
-    "visiere.bmp", true, kCrosshairSheetExtent, 0, kPictureFile, WhenUnusable::Substitutes};
-inline constexpr DeliveredFile kAlarmSheet{"alarm.bmp", true,         kAlarmSheetExtent,
-                                           0,           kPictureFile, WhenUnusable::ByCode};
-inline constexpr DeliveredFile kHelpText{"brazzel.hlp",     false,           {},
-                                         HelpFile::kLength, kHelpFileNumber, WhenUnusable::GoOn};
+// Every sheet is read by the bitmap loader, under its file number.
+constexpr DeliveredFile pictureSheet(std::string_view name, SheetArea extent, WhenUnusable when) {
+    return {name, true, extent, 0, kPictureFile, when};
+}
+
+inline constexpr DeliveredFile kFontSheet =
+    pictureSheet("schrift1.bmp", kFontSheetExtent, WhenUnusable::EndAtOnce);
+inline constexpr DeliveredFile kLogoSheet =
+    pictureSheet("schrift2.bmp", kLogoSheetExtent, WhenUnusable::ByCode);
+inline constexpr DeliveredFile kCrosshairSheet =
+    pictureSheet("visiere.bmp", kCrosshairSheetExtent, WhenUnusable::Substitutes);
+inline constexpr DeliveredFile kAlarmSheet =
+    pictureSheet("alarm.bmp", kAlarmSheetExtent, WhenUnusable::ByCode);
+inline constexpr DeliveredFile kHelpText{.name = "brazzel.hlp",
+                                         .sheet = false,
+                                         .extent = {},
+                                         .checkedLength = HelpFile::kLength,
+                                         .fileNumber = kHelpFileNumber,
+                                         .whenUnusable = WhenUnusable::GoOn};
 
 inline constexpr std::array<DeliveredFile, 5> kDeliveredFiles{
     {kFontSheet, kLogoSheet, kCrosshairSheet, kAlarmSheet, kHelpText}};

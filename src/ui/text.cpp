@@ -1,5 +1,7 @@
 #include "ui/text.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <tuple>
 
@@ -14,11 +16,6 @@ namespace {
 static_assert(std::tuple_size_v<GlyphTable> == kGlyphs);
 constexpr int kNoGlyph = kGlyphs;
 
-// The three glyph values that mean something; every other value leaves the screen alone.
-constexpr int kBodyValue = kGlyphBody;
-constexpr int kShadeValue = kGlyphShade;
-constexpr int kBackgroundValue = kGlyphBackground;
-
 constexpr int kRightMargin = 635;
 
 struct Font {
@@ -29,15 +26,13 @@ struct Font {
 constexpr Font kBigFont{2, 12, 16};
 constexpr Font kSmallFont{1, 6, 6};
 
-constexpr char kPunctuation[] = ".,!?-";  // glyphs 36 to 40
-
-int glyphIndex(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= '0' && c <= '9') return c - '0' + 26;
-    for (int i = 0; kPunctuation[i] != '\0'; ++i)
-        if (c == static_cast<unsigned char>(kPunctuation[i])) return 36 + i;
-    return kNoGlyph;
-}
+// The glyph of every byte, kNoGlyph for those the sheet has none of.
+constexpr std::array<uint8_t, 256> kGlyphOf = [] {
+    std::array<uint8_t, 256> glyph{};
+    glyph.fill(kNoGlyph);
+    for (int g = 0; g < kGlyphs; ++g) glyph[static_cast<unsigned char>(kGlyphOrder[g])] = g;
+    return glyph;
+}();
 
 }  // namespace
 
@@ -66,7 +61,7 @@ void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
     const int side = font.square;
     const int startX = x;
     for (char c : rest) {
-        int g = glyphIndex(static_cast<unsigned char>(c));
+        const int g = kGlyphOf[static_cast<unsigned char>(c)];
         if (g == kNoGlyph) {
             s.fillBox(x, y, x + kGlyphWidth * side - 1, y + kGlyphHeight * side - 1, kBackground);
         } else {
@@ -74,11 +69,11 @@ void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
                 for (int col = 0; col < kGlyphWidth; ++col) {
                     int v = p.glyphs[g][kGlyphWidth * r + col];
                     int attribute;
-                    if (v == kBodyValue)
+                    if (v == kGlyphBody)
                         attribute = colours.main;
-                    else if (v == kShadeValue)
+                    else if (v == kGlyphShade)
                         attribute = colours.shade;
-                    else if (v == kBackgroundValue)
+                    else if (v == kGlyphBackground)
                         attribute = kBackground;
                     else
                         continue;  // transparent

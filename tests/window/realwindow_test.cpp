@@ -219,6 +219,20 @@ std::vector<int16_t> missEffect() {
 
 // ---- the test --------------------------------------------------------------------------
 
+// What the game gets in its environment: the display and the audio file. Under AddressSanitizer
+// it draws through SDL's software renderer, because Mesa's GL driver keeps a one-time
+// allocation that it never frees and is unloaded before LeakSanitizer reports, so that no
+// suppression can name it (a window with a renderer and nothing else shows the same leak).
+std::vector<std::string> gameEnvironment(const std::string& display, const fs::path& audio) {
+    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()};
+#ifdef __SANITIZE_ADDRESS__
+    env.push_back("SDL_RENDER_DRIVER=software");
+    env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+#endif
+    return env;
+}
+
 TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     for (const char* tool : {"Xvfb", "xdotool"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
@@ -253,9 +267,7 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
 
     const fs::path audio = dir.path() / "audio.raw";
     Child brazzel({BRAZZEL_EXECUTABLE, "--scale", "1", "--dir", game.string()},
-                  dir.path() / "brazzel.log",
-                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                   "SDL_DISKAUDIOFILE=" + audio.string()});
+                  dir.path() / "brazzel.log", gameEnvironment(display, audio));
     ASSERT_TRUE(brazzel.started());
     auto log = [&] { return "\nbrazzel said:\n" + readFile(dir.path() / "brazzel.log"); };
 

@@ -202,6 +202,25 @@ TEST_F(RasterTest, CaptureRoundTripsEveryAttributeAtOddWidths) {
     EXPECT_EQ(at(237, 200), 0);
 }
 
+TEST_F(RasterTest, CaptureKeepsThePlanesOfEachRowAsTheEgaDoes) {
+    // Attributes 0..9 in a row of 10: per plane two bytes, the leftmost pixel in bit 7.
+    for (int x = 0; x < 10; ++x) r.plot(x, 0, x);
+    std::vector<int16_t> store(static_cast<size_t>(captureWords(10, 1)));
+    r.capture(0, 0, 9, 0, store);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(store.data()) + 4;
+    EXPECT_EQ(std::vector<int>(bytes, bytes + 8),
+              (std::vector<int>{0x55, 0x40, 0x33, 0x00, 0x0F, 0x00, 0x00, 0xC0}));
+
+    // Bits beyond the width in the last byte of a plane draw nothing.
+    std::vector<int16_t> three(static_cast<size_t>(captureWords(3, 1)), -1);
+    three[0] = 3;
+    three[1] = 1;
+    r.fillBox(50, 50, 60, 50, 2);
+    r.put(50, 50, three, PutMode::Copy);
+    EXPECT_EQ(at(52, 50), 15);
+    EXPECT_EQ(at(53, 50), 2);
+}
+
 TEST_F(RasterTest, StoreSizesOfTheGameFit) {
     struct Size {
         int w, h, reserved;

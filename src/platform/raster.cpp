@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/drawstring.h"
@@ -13,6 +14,27 @@ namespace {
 
 constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
                                                      56, 57, 58, 59, 60, 61, 62, 63};
+
+// An attribute's four plane bits, plane p at bit 0 of byte p: shifted left by 7 - k, they
+// stand where pixel k of eight belongs in each plane's byte.
+constexpr std::array<uint32_t, 16> kPlaneBits = [] {
+    std::array<uint32_t, 16> bits{};
+    for (uint32_t v = 0; v < 16; ++v)
+        for (int plane = 0; plane < 4; ++plane) bits[v] |= (v >> plane & 1) << (8 * plane);
+    return bits;
+}();
+
+// A plane's byte as eight pixels of 0 or 1, the leftmost (bit 7) first in memory; shifted
+// left by the plane's number and ORed together they give the eight attributes.
+const std::array<uint64_t, 256> kPixelBits = [] {
+    std::array<uint64_t, 256> bits{};
+    for (int byte = 0; byte < 256; ++byte) {
+        std::array<uint8_t, 8> pixels{};
+        for (int k = 0; k < 8; ++k) pixels[static_cast<size_t>(k)] = byte >> (7 - k) & 1;
+        std::memcpy(&bits[static_cast<size_t>(byte)], pixels.data(), sizeof(uint64_t));
+    }
+    return bits;
+}();
 
 int roundEven(float v) {
     return static_cast<int>(std::nearbyint(v));
@@ -94,9 +116,10 @@ void Raster::fillBox(int x1, int y1, int x2, int y2, int attribute) {
     int right = std::min(std::max(x1, x2) + o.x, clip_.x2);
     int top = std::max(std::min(y1, y2) + o.y, clip_.y1);
     int bottom = std::min(std::max(y1, y2) + o.y, clip_.y2);
-    auto& page = pages_[drawing_];
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) page[y * kPageWidth + x] = static_cast<uint8_t>(c);
+    if (left <= right)
+        for (int y = top; y <= bottom; ++y)
+            std::memset(&pages_[drawing_][static_cast<size_t>(y * kPageWidth + left)], c,
+                        static_cast<size_t>(right - left + 1));
     pen_ = {x2, y2, c};
 }
 
@@ -260,29 +283,28 @@ void Raster::capture(int x1, int y1, int x2, int y2, std::span<int16_t> store) {
     int w = x2 - x1 + 1, h = y2 - y1 + 1;
     while (!inClip(x1, y1) || !inClip(x2, y2))
         trap_.raise("Illegal function call: capture outside the screen");
-    while (static_cast<int>(store.size()) < captureWords(w, h))
+    const int words = captureWords(w, h);
+    while (static_cast<int>(store.size()) < words)
         trap_.raise("Illegal function call: capture store too small");
     // Planar layout as the EGA keeps it: per row, planes 0..3, each a bit per pixel, MSB first.
-    const int bytesPerPlane = (w + 7) / 8;
-    auto byteAt = [&](int index) -> uint8_t* {
-        return reinterpret_cast<uint8_t*>(store.data()) + index;
-    };
-    std::fill(store.begin(), store.begin() + captureWords(w, h), 0);
+    // Every byte is written below but the one that rounds the store up to whole words.
+    store[static_cast<size_t>(words - 1)] = 0;
     store[0] = static_cast<int16_t>(w);
     store[1] = static_cast<int16_t>(h);
-    const auto& page = pages_[drawing_];
-    int index = 4;
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* row = &page[(y1 + r) * kPageWidth + x1];
-        for (int plane = 0; plane < 4; ++plane) {
-            for (int b = 0; b < bytesPerPlane; ++b) {
-                uint8_t bits = 0;
-                for (int k = 0; k < 8; ++k) {
-                    int c = b * 8 + k;
-                    if (c < w && (row[c] >> plane & 1)) bits |= static_cast<uint8_t>(0x80 >> k);
-                }
-                *byteAt(index++) = bits;
-            }
+    const int bytesPerPlane = (w + 7) / 8;
+    const int fullBytes = w / 8;
+    uint8_t* out = reinterpret_cast<uint8_t*>(store.data()) + 4;
+    const uint8_t* row = &pages_[drawing_][static_cast<size_t>(y1 * kPageWidth + x1)];
+    for (int r = 0; r < h; ++r, row += kPageWidth, out += 4 * bytesPerPlane) {
+        for (int b = 0; b < bytesPerPlane; ++b) {
+            // Eight pixels give one byte of each plane at once: pixel k's four plane bits,
+            // moved to bit 7 - k of their bytes.
+            const uint8_t* eight = row + 8 * b;
+            const int n = b < fullBytes ? 8 : w - 8 * b;
+            uint32_t planes = 0;
+            for (int k = 0; k < n; ++k) planes |= kPlaneBits[eight[k] & 15] << (7 - k);
+            for (int plane = 0; plane < 4; ++plane)
+                out[plane * bytesPerPlane + b] = static_cast<uint8_t>(planes >> (8 * plane));
         }
     }
 }
@@ -296,33 +318,27 @@ void Raster::put(int x, int y, std::span<const int16_t> store, PutMode mode) {
            !inClip(x, y) || !inClip(x + w - 1, y + h - 1))
         trap_.raise("Illegal function call: image outside the screen");
     const int bytesPerPlane = (w + 7) / 8;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(store.data());
-    auto& page = pages_[drawing_];
-    int index = 4;
-    for (int r = 0; r < h; ++r) {
-        uint8_t* row = &page[(y + r) * kPageWidth + x];
-        std::array<uint8_t, kPageWidth> value{};
-        for (int plane = 0; plane < 4; ++plane) {
-            for (int b = 0; b < bytesPerPlane; ++b) {
-                uint8_t bits = bytes[index++];
-                for (int k = 0; k < 8; ++k) {
-                    int c = b * 8 + k;
-                    if (c < w && (bits & (0x80 >> k))) value[c] |= static_cast<uint8_t>(1 << plane);
-                }
-            }
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(store.data()) + 4;
+    uint8_t* row = &pages_[drawing_][static_cast<size_t>(y * kPageWidth + x)];
+    // The row's attributes, eight at a time; the pixels beyond the width are left out below.
+    std::array<uint8_t, kPageWidth + 8> value;
+    for (int r = 0; r < h; ++r, row += kPageWidth, in += 4 * bytesPerPlane) {
+        for (int b = 0; b < bytesPerPlane; ++b) {
+            uint64_t eight = 0;
+            for (int plane = 0; plane < 4; ++plane)
+                eight |= kPixelBits[in[plane * bytesPerPlane + b]] << plane;
+            std::memcpy(&value[static_cast<size_t>(8 * b)], &eight, sizeof eight);
         }
-        for (int c = 0; c < w; ++c) {
-            switch (mode) {
-                case PutMode::Copy:
-                    row[c] = value[c];
-                    break;
-                case PutMode::Or:
-                    row[c] |= value[c];
-                    break;
-                case PutMode::And:
-                    row[c] &= value[c];
-                    break;
-            }
+        switch (mode) {
+            case PutMode::Copy:
+                std::memcpy(row, value.data(), static_cast<size_t>(w));
+                break;
+            case PutMode::Or:
+                for (int c = 0; c < w; ++c) row[c] |= value[static_cast<size_t>(c)];
+                break;
+            case PutMode::And:
+                for (int c = 0; c < w; ++c) row[c] &= value[static_cast<size_t>(c)];
+                break;
         }
     }
 }

@@ -143,6 +143,24 @@ TEST(Executable, TheSameScriptAndSeedGiveTheSamePicturesAndSound) {
     EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// The window backend is a module of its own: a headless run neither loads it nor any library
+// of the desktop, which would cost it more time than a round of the game.
+TEST(Executable, AHeadlessRunLoadsNoWindowOrSoundLibrary) {
+    test::TempDir dir;
+    dir.write("play.txt", "wait 2\nkey x\n");
+    const std::filesystem::path err = dir.path() / "stderr.txt";
+    ASSERT_EQ(std::system(("LD_DEBUG=libs " + std::string(BRAZZEL_EXECUTABLE) +
+                           " --headless --script " + (dir.path() / "play.txt").string() +
+                           " --dir " + dir.path().string() + " >/dev/null 2>" + err.string())
+                              .c_str()),
+              0);
+    const std::string loaded = dir.read("stderr.txt");
+    ASSERT_NE(loaded.find("libc.so"), std::string::npos) << "the loader said nothing:\n" << loaded;
+    for (const char* library : {"brazzel-sdl", "libSDL2", "libX11", "libxcb", "libwayland",
+                                "libasound", "libpulse", "libGL", "libEGL"})
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " loaded:\n" << loaded;
+}
+
 // A player's first start: no catalogue, the warning, the menu, INFO with the mouse and back,
 // then ENDE and the farewell.
 TEST(Executable, InfoAndEndeWorkWithTheMouse) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/headless/headless.h"
-#include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sdl_module.h"
 #include "shell/startup.h"
 
 #ifndef BRAZZEL_VERSION
@@ -180,10 +181,10 @@ int main(int argc, char** argv) {
         s.fullscreen = o.fullscreen;
         s.scale = o.scale;
         s.aspect = o.squarePixels ? brazzel::Aspect::SquarePixels : brazzel::Aspect::Display4x3;
-        brazzel::SdlMachine machine(s);
-        int status = brazzel::runGame(machine);
-        printTextScreen(machine);
-        lingerOnTextScreen(machine);
+        const std::unique_ptr<brazzel::Machine> machine = brazzel::openSdlMachine(s);
+        int status = brazzel::runGame(*machine);
+        printTextScreen(*machine);
+        lingerOnTextScreen(*machine);
         return status;
     } catch (const std::exception& e) {
         std::cerr << "brazzel: " << e.what() << "\n";

@@ -18,7 +18,8 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 data_files=(schrift1.bmp schrift2.bmp visiere.bmp alarm.bmp brazzel.hlp)
-for f in bin/brazzel bin/brazzel-convert bin/brazzel-play share/applications/brazzel.desktop \
+for f in bin/brazzel bin/brazzel-convert bin/brazzel-play lib/brazzel/brazzel-sdl.so \
+         share/applications/brazzel.desktop \
          share/icons/hicolor/32x32/apps/brazzel.png share/icons/hicolor/64x64/apps/brazzel.png \
          share/icons/hicolor/128x128/apps/brazzel.png "${data_files[@]/#/share/brazzel/}"; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
@@ -71,6 +72,13 @@ play "$home" -
 cmp -s -- "$prefix/share/brazzel/schrift2.bmp" "$game/schrift2.bmp" ||
     fail "later run: schrift2.bmp not brought back"
 [ -e "$game/visiere.bmp" ] && fail "later run: visiere.bmp copied beside VISIERE.BMP"
+
+# The installed game finds its window backend: with SDL's dummy drivers it is still playing
+# after a second, where a backend it cannot load ends it at once.
+status=0
+(cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 1 "$prefix/bin/brazzel" \
+    --dir "$game" >"$work/window.log" 2>&1) || status=$?
+[ "$status" -eq 124 ] || fail "the installed game cannot open a window: $(cat "$work/window.log")"
 
 # XDG_DATA_HOME as given, whatever it holds; a relative one is ignored.
 odd="$work/data dir 'it''s' \"quoted\" \$HOME * -x"

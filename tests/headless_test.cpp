@@ -48,8 +48,9 @@ TEST(Script, EveryCommandBecomesTimedEvents) {
 
 TEST(Script, BadLinesAreRefusedWithTheirNumber) {
     for (const char* bad :
-         {"jump", "wait", "wait -1", "wait x", "key", "key NOPE", "move 1", "move 640 0",
-          "move 0 350", "click a b", "press now", "shot", "shot ../x", "shot a/b"}) {
+         {"jump", "wait", "wait -1", "wait x", "wait 1e15", "wait 86400.5", "key", "key NOPE",
+          "key F99999999999", "key F123", "move 1", "move 640 0", "move 0 350", "click a b",
+          "press now", "shot", "shot ../x", "shot a/b"}) {
         try {
             parseScript(std::string("wait 1\n") + bad + "\n");
             ADD_FAILURE() << "accepted: " << bad;

@@ -35,7 +35,8 @@ std::optional<DosKey> keyByName(std::string_view name) {
     };
     for (const auto& [n, key] : kNamed)
         if (upper == n) return key;
-    if (upper.size() >= 2 && upper[0] == 'F' &&
+    // At most two digits: a longer number names no key and need not fit an int.
+    if (upper.size() >= 2 && upper.size() <= 3 && upper[0] == 'F' &&
         std::all_of(upper.begin() + 1, upper.end(), [](char c) { return std::isdigit(c); })) {
         int n = std::stoi(upper.substr(1));
         if (n >= 1 && n <= 12) return keys::function(n);

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/machine.h"
+
 namespace brazzel {
 
 namespace {
@@ -58,6 +60,8 @@ std::vector<ScriptEvent> parseScript(std::string_view text) {
             char* end = nullptr;
             double s = std::strtod(arg.c_str(), &end);
             if (arg.empty() || *end != '\0' || !std::isfinite(s) || s < 0) fail("expected seconds");
+            // A longer wait would leave a poll's millisecond too small to move the clock.
+            if (s > kSecondsPerDay) fail("at most a day of seconds");
             t += s;
         } else if (command == "key") {
             std::string name = rest.size() == 1 ? rest : withoutComment(rest);

@@ -282,13 +282,17 @@ TEST(ConvertDecode, ReadsPngJpegGifAndBmp) {
     std::vector<uint8_t> indices(40 * 30, 9);
     for (int y = 0; y < 30; ++y)
         for (int x = 20; x < 40; ++x) indices[size_t(y) * 40 + x] = 12;
+    // An empty data chunk before the first one, right behind the header chunk, holds nothing.
+    std::string emptyChunkFirst = png(d);
+    emptyChunkFirst.insert(33, std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12));
     struct Case {
         const char* what;
         std::string bytes;
         int w, h;
     };
     for (const Case& c : {Case{"png", png(d), 40, 30}, Case{"jpeg", jpeg(d), 40, 30},
-                          Case{"bmp", bmp16(40, 30, indices), 40, 30}, Case{"gif", gif, 2, 1}}) {
+                          Case{"bmp", bmp16(40, 30, indices), 40, 30}, Case{"gif", gif, 2, 1},
+                          Case{"png with an empty data chunk first", emptyChunkFirst, 40, 30}}) {
         Decoded out;
         std::string error;
         ASSERT_TRUE(convert::decode(c.bytes, out, error)) << c.what << ": " << error;
@@ -351,12 +355,21 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     const char side[4] = {0, 0, char(0x9C), 0x40};
     huge.replace(16, 4, side, 4);
     huge.replace(20, 4, side, 4);
+    // A Huffman table whose counts add up to 434 codes, and the rest of the file missing:
+    // the decoder would write such a table past its end.
+    const std::string overlongTable("\xFF\xD8\xFF\xC4\xD9\xD9\x01\xD9\xD9", 9);
+    // A GIF of 16967 x 7245 pixels in 27 bytes, for which the decoder would reserve a
+    // gigabyte before it finds out.
+    std::string tooDense = "GIF87aGBM\x1C" + std::string(17, '\0');
     // what, bytes, a word that the reason must hold
     const std::vector<std::array<std::string, 3>> cases = {
         {"empty", "", "not a PNG"},
         {"text", "hello, this is not a picture", "not a PNG, JPEG, GIF or BMP"},
         {"truncated", truncated, "damaged PNG"},
         {"huge", huge, "too large"},
+        {"overlong Huffman table", overlongTable,
+         "damaged JPEG picture that cannot be read (a Huffman"},
+        {"more pixels than bytes", tooDense, "(16967 x 7245 pixels in 27 bytes)"},
     };
     for (const auto& [what, bytes, word] : cases) {
         Decoded out;

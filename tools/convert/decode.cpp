@@ -1,6 +1,9 @@
 // Decoding: the bytes of a PNG, JPEG, GIF or BMP file into upright RGBA pixels.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +32,117 @@ const char* formatOf(const std::string& bytes) {
     if (starts("GIF87a") || starts("GIF89a")) return "GIF";
     if (starts("BM")) return "BMP";
     return nullptr;
+}
+
+// A byte of the file, or 0 past its end, as stb_image reads one.
+uint8_t byteAt(std::string_view bytes, size_t at) {
+    return at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : 0;
+}
+
+// A length field, most significant byte first.
+uint32_t twoBytesAt(std::string_view bytes, size_t at) {
+    return readBE(std::array{byteAt(bytes, at), byteAt(bytes, at + 1)}, 0, 2);
+}
+
+// Whether the Huffman tables of a DHT segment, its length field at `at`, count more codes
+// than a table holds. Read as stb_image reads them, zeros past the end of the file included;
+// where stb would stop at a bad table class, so does this.
+bool overlongTable(std::string_view bytes, size_t at) {
+    constexpr int kCodesPerTable = 256;  // one for every byte value
+    constexpr int kCodeLengths = 16;
+    int left = static_cast<int>(twoBytesAt(bytes, at)) - 2;
+    size_t p = at + 2;
+    while (left > 0) {
+        const uint8_t kind = byteAt(bytes, p++);
+        if (kind >> 4 > 1 || (kind & 15) > 3) return false;
+        int codes = 0;
+        for (int i = 0; i < kCodeLengths; ++i) codes += byteAt(bytes, p++);
+        if (codes > kCodesPerTable) return true;
+        p += static_cast<size_t>(codes);
+        left -= 1 + kCodeLengths + codes;
+    }
+    return false;
+}
+
+// True when stb_image (2.27) would meet a Huffman table of more than 256 codes on its way
+// through a JPEG file: it writes such a table past its end. The walk is the one stb makes
+// through a picture that it reads: segments by their lengths, and after the start of a
+// scan the entropy-coded data up to the next marker, so a readable picture is never taken
+// for a damaged one.
+bool overlongHuffmanTable(std::string_view bytes) {
+    const size_t n = bytes.size();
+    size_t at = 2;  // behind the start-of-image marker
+    bool inScan = false;
+    while (at < n) {
+        if (byteAt(bytes, at) != 0xFF) {
+            ++at;
+            continue;
+        }
+        // A marker: 0xFF, any number of 0xFF fill bytes, its code.
+        size_t c = at + 1;
+        while (c < n && byteAt(bytes, c) == 0xFF) ++c;
+        if (c >= n) return false;
+        const uint8_t code = byteAt(bytes, c);
+        at = c + 1;
+        // In entropy-coded data, 0xFF 0 is a data byte and the restart markers belong to it.
+        if (inScan && (code == 0 || (code >= 0xD0 && code <= 0xD7))) continue;
+        const bool segment = (code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDA ||
+                             code == 0xDB || code == 0xDC || code == 0xDD ||
+                             (code >= 0xE0 && code <= 0xEF) || code == 0xFE;
+        if (!segment) return false;  // the end of the picture, or a marker stb stops at
+        if (code == 0xC4 && overlongTable(bytes, at)) return true;
+        const size_t length = twoBytesAt(bytes, at);
+        if (length < 2) return false;
+        at += length;
+        inScan = code == 0xDA;
+    }
+    return false;
+}
+
+constexpr size_t kPngSignature = 8, kPngChunkFrame = 12;  // length, type, data, checksum
+
+// Calls visit(at, end) for every whole chunk of a PNG file, from its length field to the end
+// of its checksum; returns where the whole chunks end.
+template <class Visit>
+size_t forEachChunk(std::string_view png, Visit visit) {
+    size_t at = kPngSignature;
+    while (at + kPngChunkFrame <= png.size()) {
+        const size_t end = at + kPngChunkFrame + readBE(png, at, 4);
+        if (end > png.size()) break;
+        visit(at, end);
+        at = end;
+    }
+    return at;
+}
+
+// stb_image hands the data of an empty IDAT chunk to memcpy through a null pointer when the
+// chunk comes first. Such a chunk holds nothing: the file without it goes to the decoder
+// instead. False when there is none to take out.
+bool withoutEmptyDataChunks(std::string_view png, std::string& kept) {
+    auto empty = [&](size_t at, size_t end) {
+        return end == at + kPngChunkFrame && png.substr(at + 4, 4) == "IDAT";
+    };
+    bool found = false;
+    forEachChunk(png, [&](size_t at, size_t end) { found = found || empty(at, end); });
+    if (!found) return false;
+    kept = png.substr(0, kPngSignature);
+    const size_t tail = forEachChunk(png, [&](size_t at, size_t end) {
+        if (!empty(at, end)) kept += png.substr(at, end - at);
+    });
+    kept += png.substr(tail);
+    return true;
+}
+
+// The most pixels that one byte of a file can carry in each format: deflate packs at most
+// 1032 bytes into one, and a byte holds up to 8 pixels; a GIF code of 12 bits stands for at
+// most 4096 pixels; a JPEG spends at least one bit on every block of 8 x 8 pixels; a bitmap
+// at least one bit on every pixel. A file that claims more pixels is damaged, and is refused
+// before the decoder reserves memory for them and fills it with nothing.
+int64_t densestPixelsPerByte(std::string_view format) {
+    if (format == "PNG") return 1032 * 8;
+    if (format == "GIF") return 4096 * 8 / 12;
+    if (format == "JPEG") return 8 * 8 * 8;
+    return 8;
 }
 
 // The orientation tag (1..8) of a JPEG's Exif block; 1, upright, when there is none. Phones
@@ -114,16 +228,16 @@ Decoded upright(Decoded in, int orientation) {
 }  // namespace
 
 bool decode(const std::string& bytes, Decoded& out, std::string& error) {
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(std::min<size_t>(bytes.size(), kMaxFileBytes));
     const char* format = formatOf(bytes);
     if (!format) {
         error = "not a PNG, JPEG, GIF or BMP picture";
         return false;
     }
-    auto damaged = [&] {
+    // Why, if the decoder does not say it.
+    auto damaged = [&](std::string why = "") {
         error = std::string("a damaged ") + format + " picture that cannot be read";
-        if (const char* why = stbi_failure_reason()) error += std::string(" (") + why + ")";
+        if (why.empty() && stbi_failure_reason()) why = stbi_failure_reason();
+        if (!why.empty()) error += " (" + why + ")";
         return false;
     };
     auto tooLarge = [&](int64_t w, int64_t h) {
@@ -131,6 +245,15 @@ bool decode(const std::string& bytes, Decoded& out, std::string& error) {
                 " pixels, too large to convert";
         return false;
     };
+    // What the decoder reads: the file up to the size it takes, with what it must not see
+    // refused or taken out first.
+    std::string_view read(bytes.data(), std::min<size_t>(bytes.size(), kMaxFileBytes));
+    std::string cleaned;
+    if (std::string_view(format) == "PNG" && withoutEmptyDataChunks(read, cleaned)) read = cleaned;
+    if (std::string_view(format) == "JPEG" && overlongHuffmanTable(read))
+        return damaged("a Huffman table of more than 256 codes");
+    const auto* data = reinterpret_cast<const stbi_uc*>(read.data());
+    const int length = static_cast<int>(read.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
         // The decoder refuses a picture far beyond its means without saying so; a PNG says
@@ -145,6 +268,9 @@ bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels)
         return tooLarge(w, h);
+    if (int64_t(w) * h > int64_t(length) * densestPixelsPerByte(format))
+        return damaged(std::to_string(w) + " x " + std::to_string(h) + " pixels in " +
+                       std::to_string(length) + " bytes");
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!pixels) return damaged();
     Decoded d;

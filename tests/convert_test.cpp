@@ -361,6 +361,10 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     // A GIF of 16967 x 7245 pixels in 27 bytes, for which the decoder would reserve a
     // gigabyte before it finds out.
     std::string tooDense = "GIF87aGBM\x1C" + std::string(17, '\0');
+    // The first data chunk claims 1.3 GB, which the decoder would reserve before it reads.
+    std::string longChunk = png(filled(8, 8, {1, 2, 3, 255}));
+    const char chunkLength[4] = {0x4E, 0, 0, 0};
+    longChunk.replace(33, 4, chunkLength, 4);
     // what, bytes, a word that the reason must hold
     const std::vector<std::array<std::string, 3>> cases = {
         {"empty", "", "not a PNG"},
@@ -370,6 +374,7 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
         {"overlong Huffman table", overlongTable,
          "damaged JPEG picture that cannot be read (a Huffman"},
         {"more pixels than bytes", tooDense, "(16967 x 7245 pixels in 27 bytes)"},
+        {"data chunk past the end", longChunk, "(a chunk longer than the rest of the file)"},
     };
     for (const auto& [what, bytes, word] : cases) {
         Decoded out;

@@ -115,6 +115,15 @@ size_t forEachChunk(std::string_view png, Visit visit) {
     return at;
 }
 
+// Whether a chunk says that it holds more bytes than the file has left. For an IDAT chunk,
+// stb_image reserves room for them before it finds them missing, up to 2 GiB for a file of a
+// few bytes; and a PNG file that ends inside a chunk cannot be read in any case.
+bool chunkPastEnd(std::string_view png) {
+    constexpr size_t kChunkHeader = 8;  // length and type
+    const size_t at = forEachChunk(png, [](size_t, size_t) {});
+    return at + kChunkHeader <= png.size() && at + kChunkHeader + readBE(png, at, 4) > png.size();
+}
+
 // stb_image hands the data of an empty IDAT chunk to memcpy through a null pointer when the
 // chunk comes first. Such a chunk holds nothing: the file without it goes to the decoder
 // instead. False when there is none to take out.
@@ -249,6 +258,8 @@ bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     // refused or taken out first.
     std::string_view read(bytes.data(), std::min<size_t>(bytes.size(), kMaxFileBytes));
     std::string cleaned;
+    if (std::string_view(format) == "PNG" && chunkPastEnd(read))
+        return damaged("a chunk longer than the rest of the file");
     if (std::string_view(format) == "PNG" && withoutEmptyDataChunks(read, cleaned)) read = cleaned;
     if (std::string_view(format) == "JPEG" && overlongHuffmanTable(read))
         return damaged("a Huffman table of more than 256 codes");

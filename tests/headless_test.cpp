@@ -47,17 +47,45 @@ TEST(Script, EveryCommandBecomesTimedEvents) {
 }
 
 TEST(Script, BadLinesAreRefusedWithTheirNumber) {
-    for (const char* bad :
-         {"jump", "wait", "wait -1", "wait x", "wait 1e15", "wait 86400.5", "key", "key NOPE",
-          "key F99999999999", "key F123", "move 1", "move 640 0", "move 0 350", "click a b",
-          "press now", "shot", "shot ../x", "shot a/b"}) {
+    const char* const kBadLines[] = {
+        "jump",         "wait",      "wait -1",          "wait x",     "wait 1e15",
+        "wait 86400.5", "wait inf",  "wait nan",         "key",        "key NOPE",
+        "key F0",       "key F13",   "key F99999999999", "key F123",   "key F-1",
+        "type",         "move 1",    "move 640 0",       "move 0 350", "move 99999999999 0",
+        "click a b",    "press now", "close now",        "shot",       "shot ../x",
+        "shot a/b"};
+    for (const char* bad : kBadLines) {
         try {
             parseScript(std::string("wait 1\n") + bad + "\n");
             ADD_FAILURE() << "accepted: " << bad;
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("script line 2: ", 0), 0u)
+                << bad << ": " << e.what();
         }
     }
+}
+
+TEST(Script, WaitsUpToADayEachAndAYearInAll) {
+    EXPECT_DOUBLE_EQ(parseScript("wait 86400\nkey a\n").at(0).time, 86400.0);
+    std::string year;
+    for (int day = 0; day < 366; ++day) year += "wait 86400\n";
+    EXPECT_NO_THROW(parseScript(year));
+    try {
+        parseScript(year + "wait 1\n");
+        ADD_FAILURE() << "a script longer than a year was accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("script line 367: ", 0), 0u) << e.what();
+    }
+}
+
+// Closing ends the run where the program waits, as the window's closing does, with the
+// status of a program that ended by itself, and nothing after it is played.
+TEST(Headless, CloseEndsTheRunAtItsMomentWithStatusZero) {
+    EXPECT_EQ(parseScript("close # the window\n").at(0).kind, Kind::Close);
+    test::Harness h("wait 3\nclose\nwait 1\nkey a\n");
+    test::copyGameFiles(h.dir);
+    EXPECT_EQ(runGame(*h.machine), 0);
+    EXPECT_NEAR(h.machine->elapsed(), 3.0, 0.01);
 }
 
 TEST(Headless, EventsArriveWhenTheVirtualClockReachesThem) {

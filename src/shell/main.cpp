@@ -42,9 +42,10 @@ constexpr char kUsage[] =
     "\n"
     "Script lines (times in virtual seconds, '#' starts a comment):\n"
     "  wait S | key K | type TEXT | move X Y | press | release | rpress | rrelease\n"
-    "  click X Y | shot NAME\n"
+    "  click X Y | shot NAME | close\n"
     "K is a character or ENTER ESC BACKSPACE SPACE UP DOWN LEFT RIGHT F1..F12; each key of\n"
-    "'type' takes one frame (1/60 s), and 'click' releases one frame after the press.\n"
+    "'type' takes one frame (1/60 s), and 'click' releases one frame after the press;\n"
+    "'close' does what closing the window does. A wait lasts at most a day.\n"
     "\n"
     "Exit status: 0 when the game ended, 3 when the script ran out, 1 on an error.\n";
 

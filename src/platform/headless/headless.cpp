@@ -72,6 +72,10 @@ void HeadlessMachine::deliver(const ScriptEvent& e) {
             writePng(screen(), dir / (e.name + ".png"));
             break;
         }
+        case K::Close:
+            // As the window's closing does in the SDL backend: the run ends where the
+            // program is waiting, with the status of a program that ended by itself.
+            throw ProgramEnd{0};
     }
 }
 

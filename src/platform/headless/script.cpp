@@ -62,6 +62,7 @@ std::vector<ScriptEvent> parseScript(std::string_view text) {
             if (arg.empty() || *end != '\0' || !std::isfinite(s) || s < 0) fail("expected seconds");
             // A longer wait would leave a poll's millisecond too small to move the clock.
             if (s > kSecondsPerDay) fail("at most a day of seconds");
+            if (t + s > kLongestScriptSeconds) fail("the script would last more than a year");
             t += s;
         } else if (command == "key") {
             std::string name = rest.size() == 1 ? rest : withoutComment(rest);
@@ -71,6 +72,7 @@ std::vector<ScriptEvent> parseScript(std::string_view text) {
             e.key = *key;
             events.push_back(e);
         } else if (command == "type") {
+            if (rest.empty()) fail("expected text");
             for (char c : rest) {
                 ScriptEvent e = event(ScriptEvent::Kind::Key);
                 e.key = keys::character(c);
@@ -92,12 +94,13 @@ std::vector<ScriptEvent> parseScript(std::string_view text) {
                 t += 1.0 / 60.0;
             }
         } else if (command == "press" || command == "release" || command == "rpress" ||
-                   command == "rrelease") {
+                   command == "rrelease" || command == "close") {
             if (!withoutComment(rest).empty()) fail("takes no argument");
             using K = ScriptEvent::Kind;
             K kind = command == "press"     ? K::Press
                      : command == "release" ? K::Release
                      : command == "rpress"  ? K::RightPress
+                     : command == "close"   ? K::Close
                                             : K::RightRelease;
             events.push_back(event(kind));
         } else if (command == "shot") {

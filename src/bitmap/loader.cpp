@@ -1,5 +1,8 @@
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,15 @@ std::optional<Warning> check(const Header& h) {
     return std::nullopt;
 }
 
+// A byte's two pixels, the high nibble first.
+constexpr std::array<std::array<uint8_t, 2>, 256> kNibbles = [] {
+    std::array<std::array<uint8_t, 2>, 256> pairs{};
+    for (int byte = 0; byte < 256; ++byte)
+        pairs[static_cast<size_t>(byte)] = {static_cast<uint8_t>(byte >> 4),
+                                            static_cast<uint8_t>(byte & 0x0F)};
+    return pairs;
+}();
+
 // Two pixels a byte, each row padded to whole groups of 4 bytes (w rounded up to 8, halved).
 int rowBytes(int width) {
     return (((width - 1) | 7) + 1) / 2;
@@ -64,14 +76,15 @@ void drawRows(Program& p, const Header& h, bool offsetInFile) {
     // Bytes beyond the end of the file read as zero, and so do all of them when the offset
     // points outside the file.
     if (offsetInFile) p.files.readOn(kPictureFile, data);
-    std::vector<uint8_t> row(static_cast<size_t>(h.width));
+    // Whole bytes are unpacked, two pixels each; an odd width leaves the last one out.
+    std::vector<uint8_t> row(static_cast<size_t>(stride) * 2);
+    const std::span<const uint8_t> pixels(row.data(), static_cast<size_t>(h.width));
+    const size_t used = (static_cast<size_t>(h.width) + 1) / 2;
     for (int i = 0; i < h.height; ++i) {
-        const char* bytes = data.data() + static_cast<size_t>(i) * static_cast<size_t>(stride);
-        for (int c = 0; c < h.width; ++c) {
-            auto byte = static_cast<uint8_t>(bytes[c / 2]);
-            row[static_cast<size_t>(c)] = c % 2 == 0 ? byte >> 4 : byte & 0x0F;
-        }
-        p.screen.plotRow(kLeft, kTop + h.height - 1 - i, row);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data.data()) +
+                            static_cast<size_t>(i) * static_cast<size_t>(stride);
+        for (size_t b = 0; b < used; ++b) std::memcpy(&row[2 * b], kNibbles[bytes[b]].data(), 2);
+        p.screen.plotRow(kLeft, kTop + h.height - 1 - i, pixels);
     }
 }
 

@@ -279,6 +279,25 @@ TEST_F(RasterTest, PagesAreSeparateAndCopyable) {
     EXPECT_EQ(rgb[5 * kPageWidth + 5], colourValueToRgb(60));
 }
 
+TEST_F(RasterTest, RenderShowsEveryAttributeThroughThePaletteOfTheMoment) {
+    // Every attribute beside every other, at even and at odd columns.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 33; ++x) r.plot(x, y, x % 2 == 0 ? y : (x / 2 + y) % 16);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            r.setPalette(3, 36);  // a palette change between two renders shows at once
+            r.setPalette(12, 0);
+        }
+        std::vector<uint32_t> rgb = r.render();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 33; ++x)
+                ASSERT_EQ(rgb[y * kPageWidth + x], colourValueToRgb(r.palette(at(x, y))))
+                    << x << ", " << y << " after " << round << " changes";
+    }
+    r.pixelRef(0, 40, 0) = 0x13;  // only the attribute's four bits count
+    EXPECT_EQ(r.render()[40], colourValueToRgb(r.palette(3)));
+}
+
 TEST(ColourValues, BitsAreTwoThirdsAndOneThirdIntensities) {
     struct Case {
         int value;

@@ -36,6 +36,15 @@ const std::array<uint64_t, 256> kPixelBits = [] {
     return bits;
 }();
 
+// Two neighbouring pixels of a page, as they lie in memory, read as one number with each
+// attribute kept to 0..15: the place of their two colours in the pair table.
+constexpr size_t kColourPairs = 0x0F0F + 1;
+size_t pairIndex(const uint8_t* two) {
+    uint16_t both;
+    std::memcpy(&both, two, sizeof both);
+    return both & 0x0F0F;
+}
+
 int roundEven(float v) {
     return static_cast<int>(std::nearbyint(v));
 }
@@ -409,8 +418,15 @@ void Raster::render(std::span<uint32_t> rgb) const {
     std::array<uint32_t, 16> colour;
     for (int a = 0; a < 16; ++a) colour[a] = colourValueToRgb(palette_[a]);
     if (!textMode_) {
-        const auto& page = pages_[visible_];
-        for (size_t i = 0; i < page.size(); ++i) rgb[i] = colour[page[i] & 15];
+        // Four pixels a step from two lookups of colour pairs: the page goes out at about half
+        // the speed of copying the result, where a lookup per pixel takes five times as long.
+        const uint64_t* pairs = pairColours().colours.data();
+        const uint8_t* page = pages_[visible_].data();
+        uint32_t* out = rgb.data();
+        for (size_t i = 0; i < kPageWidth * kPageHeight; i += 4) {
+            const uint64_t four[2] = {pairs[pairIndex(page + i)], pairs[pairIndex(page + i + 2)]};
+            std::memcpy(out + i, four, sizeof four);
+        }
         return;
     }
     for (int row = 0; row < kTextRows; ++row) {
@@ -424,6 +440,23 @@ void Raster::render(std::span<uint32_t> rgb) const {
             }
         }
     }
+}
+
+const Raster::PairColours& Raster::pairColours() const {
+    if (pairs_.colours.empty() || pairs_.palette != palette_) {
+        pairs_.colours.assign(kColourPairs, 0);
+        pairs_.palette = palette_;
+        for (uint8_t first = 0; first < 16; ++first) {
+            for (uint8_t second = 0; second < 16; ++second) {
+                const std::array<uint8_t, 2> attributes{first, second};
+                const std::array<uint32_t, 2> colours{colourValueToRgb(palette_[first]),
+                                                      colourValueToRgb(palette_[second])};
+                std::memcpy(&pairs_.colours[pairIndex(attributes.data())], colours.data(),
+                            sizeof(uint64_t));
+            }
+        }
+    }
+    return pairs_;
 }
 
 std::vector<uint32_t> Raster::render() const {

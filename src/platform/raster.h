@@ -115,6 +115,13 @@ class Raster {
     void line(int x1, int y1, int x2, int y2, int attribute);
     bool inClip(int x, int y) const;
     void putChar(uint8_t ch);
+    // The colours of every two neighbouring attributes at once, for the palette of the last
+    // render: the page is rendered two pixels a step.
+    struct PairColours {
+        std::array<uint8_t, 16> palette{};
+        std::vector<uint64_t> colours;
+    };
+    const PairColours& pairColours() const;
 
     Trap& trap_;
     std::array<std::vector<uint8_t>, 2> pages_;
@@ -128,6 +135,7 @@ class Raster {
     bool textMode_ = false;
     int textBackground_ = 0;
     std::vector<Cell> cells_;
+    mutable PairColours pairs_;
 };
 
 // 8 x 14 glyphs of code page 437, one byte per row, bit 7 the leftmost pixel.

@@ -141,6 +141,11 @@ TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
         {"both", "1 6015 3 " + kBlanks, {1, 60, 1}, {}, true},
         {"as just created", "1 601    " + kBlanks, {1, 60, 1}, {kNothing}, true},
         {"counts of 0", "1 6010 0 " + kBlanks, {1, 60, 1}, {kNothing}, true},
+        // A count that the round cannot use means none, here as there.
+        {"figure count 25", "1 60125 2" + kBlanks, {1, 60, 1}, {kNoFigures}, true},
+        {"landscape count 21", "1 601 221" + kBlanks, {1, 60, 1}, {kNoLandscapes}, true},
+        {"counts 99 and -5", "1 60199-5" + kBlanks, {1, 60, 1}, {kNothing}, true},
+        {"counts 20 and 20", "1 6012020" + kBlanks, {1, 60, 1}, {}, true},
         {"missing", std::nullopt, {1, 30, 1}, {kNothing}, false},
         {"empty", "", {1, 30, 1}, {kNothing}, false},
         {"one byte short", "1 6015 3 " + kBlanks.substr(1), {0, 0, 0}, {}, true},

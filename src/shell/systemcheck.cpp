@@ -98,13 +98,15 @@ void readSettings(Program& p) {
         p.settings.sound = catalogue.number(header, kSoundField);
         p.settings.gameTime = catalogue.number(header, kGameTimeField);
         p.settings.comments = catalogue.number(header, kCommentsField);
-        int figures = catalogue.number(header, kFigureCountField);
-        int landscapes = catalogue.number(header, kLandscapeCountField);
-        if (figures <= 0 && landscapes <= 0) {
+        // The counts as the round reads them: one it cannot use (25, -5) means none, so the
+        // start warns of what the round would refuse.
+        int figures = catalogue.count(header, kFigureCountField);
+        int landscapes = catalogue.count(header, kLandscapeCountField);
+        if (figures == 0 && landscapes == 0) {
             showWarning(p, Warning::NothingInstalled);
         } else {
-            if (figures <= 0) showWarning(p, Warning::NoFigures);
-            if (landscapes <= 0) showWarning(p, Warning::NoLandscapes);
+            if (figures == 0) showWarning(p, Warning::NoFigures);
+            if (landscapes == 0) showWarning(p, Warning::NoLandscapes);
         }
     }
     // Any other length: the settings stay as the program started, and nobody is told.

@@ -171,6 +171,52 @@ TEST(Round, TheHitBoxIncludesItsEdgesAndNothingBeyond) {
     }
 }
 
+// Plays `script` from the first moment the countdown shows `digit`, wherever the round's
+// start puts that moment, and notes that moment in `*seen`.
+struct WhenTheCountdownShows {
+    Round* r;
+    std::string digit;
+    std::vector<ScriptEvent> script;
+    double* seen;
+    void operator()() const {
+        if (r->shows(digit, 6, 6, 2, 10)) {
+            *seen = r->now();
+            for (const ScriptEvent& e : script) r->h.machine->at(r->now() + e.time, e);
+        } else if (r->now() < 60) {
+            r->at(r->now() + kPollSeconds, *this);
+        }
+    }
+};
+
+TEST(Round, AClickDuringTheCountdownDoesNotFireAButtonHeldIntoTheRoundDoes) {
+    const struct {
+        const char* name;
+        const char* duringCountdown;  // from the moment " 2" stands
+        bool fires;
+    } cases[] = {
+        {"click", "press\nwait 0.1\nrelease", false},
+        {"press and release", "press\nwait 1.2\nrelease", false},
+        {"held into the round", "press\nwait 2.5\nrelease", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every position is (100, 200), and the crosshair's hot spot stands on the figure.
+        Round r("move " + hotSpotAt(125, 165), {}, samePosition(100, 200));
+        double pressed = -1;
+        r.at(r.now(), WhenTheCountdownShows{&r, " 2", parseScript(c.duringCountdown), &pressed});
+        double hits = -1;
+        r.inRound(1.0, [&] { hits = r.g().hits; });
+        r.inRound(1.2, "key ESC");
+        EXPECT_TRUE(r.run());
+        ASSERT_GT(pressed, 0) << "the countdown was not seen";
+        EXPECT_LT(pressed + 1.0, r.roundStart());
+        if (c.fires)
+            EXPECT_GE(hits, 1);
+        else
+            EXPECT_EQ(hits, 0);
+    }
+}
+
 TEST(Round, TheRemarkBoxLeavesOutTheHitBoxEdges) {
     // With the target at (100, 200): 101..149 across, 131..198 down.
     const struct {

@@ -162,9 +162,12 @@ int16_t initRound(Program& p) {
     s.setPages(0, 0);
 
     saveBackground(p, targetRect(g), g.targetBackground);
+    countdown(p);
+    // The mouse is first asked after the countdown, where the DOS driver would have told
+    // only what the button is doing now: a click made while the digits stood is over and
+    // spent here, and only a button still held fires in the first pass.
     pollMouse(p, kPositionAndButtons, kRoundClamp);
     saveBackground(p, crosshairRect(p), g.crosshairBackground);
-    countdown(p);
     return 0;
 }
 

@@ -457,6 +457,21 @@ TEST(Round, TargetPositionsAreKeptInsideThePlayfield) {
                          {5, 126}, {585, 346}, {585, 126}, {5, 346}, {300, 200}}));
 }
 
+TEST(Round, ACoordinateBeyondSixteenBitsIsClampedLikeTheOthers) {
+    // Typed by hand into the first positions: too large for 16 bits, across and down.
+    Round r;
+    std::string ini = r.h.dir.read("brazzel.ini");
+    ini.replace(static_cast<size_t>(landscapePositionsPosition(1) - 1), 12, "1E59E99E91E5");
+    r.h.dir.write("brazzel.ini", ini);
+    r.inRound(1.4, "key ESC");
+    std::vector<std::pair<int, int>> table;
+    r.inRound(0.9, [&] {
+        for (int j = 0; j < 2; ++j) table.emplace_back(r.g().positions.x[j], r.g().positions.y[j]);
+    });
+    EXPECT_TRUE(r.run());  // the error trap would wait for a key
+    EXPECT_EQ(table, (std::vector<std::pair<int, int>>{{585, 346}, {585, 346}}));
+}
+
 TEST(Round, OpponentsWithTooFewDistinctNamesAreDrawnAllTheSame) {
     const struct {
         std::vector<std::string> figures;

@@ -31,6 +31,14 @@ std::string fitted(std::string_view text, int length) {
     return out;
 }
 
+// A coordinate is only ever clamped into the playfield, so one that no 16-bit integer holds
+// ("1E5") is simply as far out as 16 bits go, not an overflow.
+int16_t coordinate(std::string_view text) {
+    const double value = std::nearbyint(textToNumber(text));
+    if (std::isnan(value)) return 0;
+    return static_cast<int16_t>(std::clamp<double>(value, INT16_MIN, INT16_MAX));
+}
+
 }  // namespace
 
 int16_t catalogueNumber(Trap& trap, std::string_view text) {
@@ -159,12 +167,12 @@ void Catalogue::writeLandscape(int n, std::string_view name, std::string_view po
 }
 
 int16_t Catalogue::positionX(std::string_view positions, int j) {
-    return catalogueNumber(trap_, positions.substr(static_cast<size_t>(6 * j), kPositionDigits));
+    return coordinate(positions.substr(static_cast<size_t>(6 * j), kPositionDigits));
 }
 
 int16_t Catalogue::positionY(std::string_view positions, int j) {
-    return catalogueNumber(
-        trap_, positions.substr(static_cast<size_t>(6 * j + kPositionDigits), kPositionDigits));
+    return coordinate(
+        positions.substr(static_cast<size_t>(6 * j + kPositionDigits), kPositionDigits));
 }
 
 }  // namespace brazzel

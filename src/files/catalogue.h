@@ -115,7 +115,8 @@ class Catalogue {
     void writeLandscape(int n, std::string_view name, std::string_view positions);
 
     // X and Y of target position j (0..4) in a position part: characters 6j + 1 to 6j + 3
-    // and 6j + 4 to 6j + 6.
+    // and 6j + 4 to 6j + 6. A value beyond 16 bits gives the nearest 16-bit one, for the
+    // round's clamp; it never goes to the trap.
     int16_t positionX(std::string_view positions, int j);
     int16_t positionY(std::string_view positions, int j);
 

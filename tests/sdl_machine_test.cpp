@@ -139,6 +139,98 @@ TEST(SdlMachine, MouseFunctionThreeGivesButtonsAndThePagePixelUnderTheCursor) {
     EXPECT_EQ(other.dx, 9);
 }
 
+// The window pixel at (x, y) as 0xRRGGBB, from the window surface or from the renderer.
+uint32_t windowPixel(SDL_Window* window, int x, int y) {
+    uint32_t pixel = 0;
+    const SDL_Rect one{x, y, 1, 1};
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4);
+    else if (SDL_Surface* s = SDL_GetWindowSurface(window))
+        pixel = static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
+    return pixel & 0xFFFFFF;
+}
+
+TEST(SdlMachine, EachPresentPathShowsWhatChangedAndSaysWhichItIs) {
+    struct Case {
+        PresentPath path;
+        const char* said;
+    } cases[] = {
+        // The dummy driver has no renderer but SDL's own in software.
+        {PresentPath::Automatic,
+         "brazzel: presenting through the window surface: the renderer software, not "
+         "accelerated\n"},
+        {PresentPath::Surface,
+         "brazzel: presenting through the window surface, as --renderer asks\n"},
+        {PresentPath::Texture,
+         "brazzel: presenting through a texture of the renderer software, as --renderer asks\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        testing::internal::CaptureStderr();
+        SdlOptions options = oneTimesWindow();
+        options.presentPath = c.path;
+        options.verbose = true;
+        SdlMachine machine(options);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        SDL_Window* window = brazzelWindow();
+        ASSERT_NE(window, nullptr);
+        Raster& s = machine.screen();
+        s.setMode();
+        s.fillBox(0, 0, 639, 349, 8);
+        machine.frame();
+        machine.pause();  // the frame's first poll presents, if the frame itself did not
+        EXPECT_EQ(windowPixel(window, 320, 240), colourValueToRgb(s.palette(8)));
+        // A box drawn after a frame (as the round moves the crosshair) is on view at the
+        // next poll, without waiting for the frame after.
+        machine.frame();
+        s.fillBox(300, 150, 330, 174, 12);
+        machine.pause();
+        EXPECT_EQ(windowPixel(window, 315, 221), colourValueToRgb(s.palette(12)));
+        EXPECT_EQ(windowPixel(window, 315, 260), colourValueToRgb(s.palette(8)));
+
+        SDL_WarpMouseInWindow(window, 320, 240);
+        machine.frame();
+        MouseRegisters r{.ax = 3};
+        machine.int33(r);
+        EXPECT_EQ(r.cx, 320);
+        EXPECT_EQ(r.dx, 175);
+    }
+}
+
+TEST(SdlMachine, KeepsTheTimesOfMouseMovesAndTheirPresentsWhenAsked) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("brazzel-latency-" + std::to_string(getpid()));
+    setenv("BRAZZEL_LATENCY_LOG", file.c_str(), 1);
+    {
+        SdlMachine machine(oneTimesWindow());
+        unsetenv("BRAZZEL_LATENCY_LOG");
+        machine.screen().setMode();
+        SDL_Window* window = brazzelWindow();
+        ASSERT_NE(window, nullptr);
+        MouseRegisters r{.ax = 3};
+        // Window rows 1 and 2 both show page row 1: the second move shows nothing new.
+        for (auto [x, y] : {std::pair{100, 1}, {100, 2}, {200, 100}, {300, 100}}) {
+            machine.frame();
+            SDL_WarpMouseInWindow(window, x, y);
+            machine.frame();
+            machine.int33(r);
+            machine.screen().fillBox(r.cx, r.dx, r.cx + 30, r.dx + 24, x / 100 + y);
+            machine.pause();
+        }
+    }
+    std::ifstream in(file);
+    std::vector<std::pair<long long, long long>> lines;
+    for (long long event = 0, present = 0; in >> event >> present;)
+        lines.emplace_back(event, present);
+    std::filesystem::remove(file);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& [event, present] : lines) {
+        EXPECT_GT(event, 0);
+        EXPECT_GE(present, event);
+        EXPECT_LT(present - event, 1'000'000'000);
+    }
+}
+
 TEST(SdlMachine, KeysAndTextReachTheKeyBuffer) {
     SdlMachine machine(oneTimesWindow());
     pressKey(SDLK_F5);

@@ -66,6 +66,7 @@ void Raster::setMode() {
     textForeground_ = 15;
     textRow_ = textColumn_ = 1;
     textMode_ = false;
+    changes_.addAll();
 }
 
 void Raster::setTextMode() {
@@ -76,11 +77,13 @@ void Raster::setTextMode() {
     textBackground_ = 0;
     std::fill(cells_.begin(), cells_.end(), Cell{});
     textRow_ = textColumn_ = 1;
+    changes_.addAll();
 }
 
 void Raster::setPages(int drawing, int visible) {
     while (drawing < 0 || drawing > 1 || visible < 0 || visible > 1)
         trap_.raise("Illegal function call: no such page");
+    if (visible != visible_) changes_.addAll();
     drawing_ = drawing;
     visible_ = visible;
 }
@@ -89,17 +92,25 @@ void Raster::copyPage(int from, int to) {
     while (from < 0 || from > 1 || to < 0 || to > 1)
         trap_.raise("Illegal function call: no such page");
     pages_[to] = pages_[from];
+    if (to == visible_) changes_.addAll();
 }
 
 void Raster::setPalette(int attribute, int value) {
     while (attribute < 0 || attribute > 15 || value < -1 || value > 63)
         trap_.raise("Illegal function call: palette");
-    if (value >= 0) palette_[attribute] = static_cast<uint8_t>(value);
+    if (value >= 0 && palette_[attribute] != value) {
+        palette_[attribute] = static_cast<uint8_t>(value);
+        changes_.addAll();
+    }
 }
 
 int Raster::colourOf(int attribute) {
     while (attribute < 0) trap_.raise("Illegal function call: negative colour");
     return std::min(attribute, 15);
+}
+
+void Raster::changed(int x1, int y1, int x2, int y2) {
+    if (drawing_ == visible_) changes_.add(x1, y1, x2, y2);
 }
 
 bool Raster::inClip(int x, int y) const {
@@ -129,10 +140,13 @@ void Raster::fillBox(int x1, int y1, int x2, int y2, int attribute) {
         for (int y = top; y <= bottom; ++y)
             std::memset(&pages_[drawing_][static_cast<size_t>(y * kPageWidth + left)], c,
                         static_cast<size_t>(right - left + 1));
+    changed(left, top, right, bottom);
     pen_ = {x2, y2, c};
 }
 
 void Raster::line(int x1, int y1, int x2, int y2, int attribute) {
+    const Point o = origin();
+    changed(x1 + o.x, y1 + o.y, x2 + o.x, y2 + o.y);
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
@@ -168,6 +182,8 @@ void Raster::plot(int x, int y) {
 void Raster::plot(int x, int y, int attribute) {
     int c = colourOf(attribute);
     setPixel(x, y, c);
+    const Point o = origin();
+    changed(x + o.x, y + o.y, x + o.x, y + o.y);
     pen_ = {x, y, c};
 }
 
@@ -183,6 +199,9 @@ void Raster::plotRow(int x, int y, std::span<const uint8_t> attributes) {
         uint8_t* out = pages_[drawing_].data() + row * kPageWidth;
         for (int64_t px = first; px <= last; ++px)
             out[px] = std::min<uint8_t>(attributes[static_cast<size_t>(px - left)], 15);
+        if (first <= last)
+            changed(static_cast<int>(first), static_cast<int>(row), static_cast<int>(last),
+                    static_cast<int>(row));
     }
     pen_ = {static_cast<int>(x + n - 1), y, std::min<int>(attributes.back(), 15)};
 }
@@ -201,6 +220,9 @@ void Raster::circle(float fcx, float fcy, float radius, int attribute) {
     int cx = roundEven(fcx), cy = roundEven(fcy);
     long a = roundEven(radius);
     long b = static_cast<long>(std::nearbyint(radius * 187.0 / 256.0));
+    const Point o = origin();
+    changed(static_cast<int>(cx - a + o.x), static_cast<int>(cy - b + o.y),
+            static_cast<int>(cx + a + o.x), static_cast<int>(cy + b + o.y));
     auto plot4 = [&](long x, long y) {
         setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), c);
         setPixel(static_cast<int>(cx - x), static_cast<int>(cy + y), c);
@@ -326,6 +348,7 @@ void Raster::put(int x, int y, std::span<const int16_t> store, PutMode mode) {
     while (w <= 0 || h <= 0 || static_cast<int>(store.size()) < captureWords(w, h) ||
            !inClip(x, y) || !inClip(x + w - 1, y + h - 1))
         trap_.raise("Illegal function call: image outside the screen");
+    changed(x, y, x + w - 1, y + h - 1);
     const int bytesPerPlane = (w + 7) / 8;
     const uint8_t* in = reinterpret_cast<const uint8_t*>(store.data()) + 4;
     uint8_t* row = &pages_[drawing_][static_cast<size_t>(y * kPageWidth + x)];
@@ -384,13 +407,14 @@ void Raster::locate(int row, int column) {
 }
 
 void Raster::putChar(uint8_t ch) {
+    const int x0 = (textColumn_ - 1) * kCellWidth, y0 = (textRow_ - 1) * kCellHeight;
+    changed(x0, y0, x0 + kCellWidth - 1, y0 + kCellHeight - 1);
     if (textMode_) {
         cells_[(textRow_ - 1) * kTextColumns + textColumn_ - 1] = {
             ch, static_cast<uint8_t>(textForeground_ | textBackground_ << 4)};
     } else {
         // Graphics-mode text: the foreground on attribute 0, on the drawing page.
         auto& page = pages_[drawing_];
-        int x0 = (textColumn_ - 1) * kCellWidth, y0 = (textRow_ - 1) * kCellHeight;
         for (int r = 0; r < kCellHeight; ++r) {
             uint8_t bits = kTextFont[ch][r];
             for (int c = 0; c < kCellWidth; ++c)
@@ -438,6 +462,27 @@ void Raster::render(std::span<uint32_t> rgb) const {
                 uint32_t* out = &rgb[(row * kCellHeight + r) * kPageWidth + column * kCellWidth];
                 for (int c = 0; c < kCellWidth; ++c) out[c] = (bits & (0x80 >> c)) ? fg : bg;
             }
+        }
+    }
+}
+
+void Raster::render(const PageArea& area, std::span<uint32_t> rgb) const {
+    std::array<uint32_t, 16> colour;
+    for (int a = 0; a < 16; ++a) colour[a] = colourValueToRgb(palette_[a]);
+    const int x1 = std::max(area.x1, 0), x2 = std::min(area.x2, kPageWidth - 1);
+    const int y1 = std::max(area.y1, 0), y2 = std::min(area.y2, kPageHeight - 1);
+    if (!textMode_) {
+        const auto& page = pages_[visible_];
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                rgb[y * kPageWidth + x] = colour[page[y * kPageWidth + x] & 15];
+        return;
+    }
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+            const Cell cell = cells_[y / kCellHeight * kTextColumns + x / kCellWidth];
+            const bool lit = kTextFont[cell.ch][y % kCellHeight] & (0x80 >> x % kCellWidth);
+            rgb[y * kPageWidth + x] = colour[(lit ? cell.attribute : cell.attribute >> 4) & 15];
         }
     }
 }

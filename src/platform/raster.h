@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pagechanges.h"
 #include "platform/trap.h"
 
 namespace brazzel {
@@ -88,7 +89,10 @@ class Raster {
 
     // Direct access for presenting and for tests.
     uint8_t pixel(int page, int x, int y) const { return pages_[page][y * kPageWidth + x]; }
-    uint8_t& pixelRef(int page, int x, int y) { return pages_[page][y * kPageWidth + x]; }
+    uint8_t& pixelRef(int page, int x, int y) {
+        if (page == visible_) changes_.add(x, y, x, y);
+        return pages_[page][y * kPageWidth + x];
+    }
     struct Cell {
         uint8_t ch = ' ';
         uint8_t attribute = 7;
@@ -99,6 +103,13 @@ class Raster {
     // The visible screen as 640 x 350 pixels 0xRRGGBB, row by row.
     void render(std::span<uint32_t> rgb) const;
     std::vector<uint32_t> render() const;
+    // The same within `area` only; the rest of `rgb` stays as it is.
+    void render(const PageArea& area, std::span<uint32_t> rgb) const;
+
+    // What has changed on the screen since the window last took the changes: a count that
+    // moves with every change, and the areas themselves.
+    uint64_t changeCount() const { return changes_.count(); }
+    std::vector<PageArea> takeChanges() { return changes_.take(); }
 
    private:
     struct Clip {
@@ -122,6 +133,8 @@ class Raster {
         std::vector<uint64_t> colours;
     };
     const PairColours& pairColours() const;
+    // Page pixels of the drawing page may have changed: counted where that page is on view.
+    void changed(int x1, int y1, int x2, int y2);
 
     Trap& trap_;
     std::array<std::vector<uint8_t>, 2> pages_;
@@ -136,6 +149,7 @@ class Raster {
     int textBackground_ = 0;
     std::vector<Cell> cells_;
     mutable PairColours pairs_;
+    PageChanges changes_{kPageWidth, kPageHeight};
 };
 
 // 8 x 14 glyphs of code page 437, one byte per row, bit 7 the leftmost pixel.

@@ -23,6 +23,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: brazzel [--dir DIR] [--fullscreen] [--scale N] [--no-aspect]\n"
+    "               [--renderer surface|texture] [--verbose]\n"
     "       brazzel --headless --script FILE [--dir DIR] [--seed N] [--time HH:MM:SS]\n"
     "               [--shots DIR] [--wav FILE]\n"
     "       brazzel --help | --version\n"
@@ -34,6 +35,11 @@ constexpr char kUsage[] =
     "  --fullscreen      start in full screen\n"
     "  --scale N         window of N times 640 x 480\n"
     "  --no-aspect       square pixels instead of the 4:3 monitor of the original\n"
+    "  --renderer surface|texture\n"
+    "                    how the picture reaches the window: scaled by the game into the\n"
+    "                    window's surface, or by the renderer from a texture (default: the\n"
+    "                    surface where the renderer is not accelerated)\n"
+    "  --verbose         say which way the picture takes, and why\n"
     "  --headless        no window and no sound: play the script FILE in virtual time\n"
     "  --seed N          fix the random generator\n"
     "  --time HH:MM:SS   the virtual clock's time of day at the start (default 12:00:00)\n"
@@ -50,7 +56,8 @@ constexpr char kUsage[] =
     "Exit status: 0 when the game ended, 3 when the script ran out, 1 on an error.\n";
 
 struct Options {
-    bool headless = false, fullscreen = false, squarePixels = false;
+    bool headless = false, fullscreen = false, squarePixels = false, verbose = false;
+    brazzel::PresentPath presentPath = brazzel::PresentPath::Automatic;
     int scale = 0;
     std::string dir = ".", script, shots, wav;
     std::optional<double> seed;
@@ -100,6 +107,16 @@ Options parse(int argc, char** argv) {
             o.fullscreen = true;
         } else if (a == "--no-aspect") {
             o.squarePixels = true;
+        } else if (a == "--renderer") {
+            const std::string way = value();
+            if (way == "surface")
+                o.presentPath = brazzel::PresentPath::Surface;
+            else if (way == "texture")
+                o.presentPath = brazzel::PresentPath::Texture;
+            else
+                usageError("--renderer wants surface or texture");
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--scale") {
             long n = integer(value());
             if (n < 1 || n > 16) usageError("--scale wants 1..16");
@@ -182,6 +199,8 @@ int main(int argc, char** argv) {
         s.fullscreen = o.fullscreen;
         s.scale = o.scale;
         s.aspect = o.squarePixels ? brazzel::Aspect::SquarePixels : brazzel::Aspect::Display4x3;
+        s.presentPath = o.presentPath;
+        s.verbose = o.verbose;
         const std::unique_ptr<brazzel::Machine> machine = brazzel::openSdlMachine(s);
         int status = brazzel::runGame(*machine);
         printTextScreen(*machine);

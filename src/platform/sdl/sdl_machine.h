@@ -9,11 +9,18 @@
 
 namespace brazzel {
 
+// How the page reaches the window: scaled in software into the window's own surface, or
+// uploaded into a texture that the renderer scales. Automatic takes the surface where the
+// renderer is not accelerated, since there a texture only adds a slower copy.
+enum class PresentPath { Automatic, Surface, Texture };
+
 struct SdlOptions {
     std::filesystem::path directory = ".";
     bool fullscreen = false;
     int scale = 0;  // initial window size as a multiple of 640 x 480; 0: fit the desktop
     Aspect aspect = Aspect::Display4x3;
+    PresentPath presentPath = PresentPath::Automatic;
+    bool verbose = false;  // says on stderr which present path it takes, and why
 };
 
 class SdlMachine : public Machine {

@@ -122,11 +122,39 @@ Raster::Point Raster::origin() const {
     return {clip_.x1, clip_.y1};
 }
 
+// A figure drawn pixel by pixel keeps the page, the clip rectangle and the origin in locals:
+// read from the members, they would be read again after every pixel, which may have changed
+// any of them as far as the compiler knows.
+struct Raster::Pixels {
+    uint8_t* page;
+    Clip clip;
+    Point origin;
+    uint8_t attribute;
+
+    void set(int x, int y) const {
+        x += origin.x;
+        y += origin.y;
+        if (x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2)
+            page[y * kPageWidth + x] = attribute;
+    }
+    // Every pixel from (left, y) to (right, y), as that many calls of set() would draw them.
+    void row(int left, int right, int y) const {
+        y += origin.y;
+        if (y < clip.y1 || y > clip.y2) return;
+        left = std::max(left + origin.x, clip.x1);
+        right = std::min(right + origin.x, clip.x2);
+        if (left <= right)
+            std::memset(page + y * kPageWidth + left, attribute,
+                        static_cast<size_t>(right - left + 1));
+    }
+};
+
+Raster::Pixels Raster::pixels(int attribute) {
+    return {pages_[drawing_].data(), clip_, origin(), static_cast<uint8_t>(attribute)};
+}
+
 void Raster::setPixel(int x, int y, int attribute) {
-    const Point o = origin();
-    x += o.x;
-    y += o.y;
-    if (inClip(x, y)) pages_[drawing_][y * kPageWidth + x] = static_cast<uint8_t>(attribute);
+    pixels(attribute).set(x, y);
 }
 
 void Raster::fillBox(int x1, int y1, int x2, int y2, int attribute) {
@@ -147,11 +175,16 @@ void Raster::fillBox(int x1, int y1, int x2, int y2, int attribute) {
 void Raster::line(int x1, int y1, int x2, int y2, int attribute) {
     const Point o = origin();
     changed(x1 + o.x, y1 + o.y, x2 + o.x, y2 + o.y);
+    const Pixels pixel = pixels(attribute);
+    if (y1 == y2) {  // the edges of boxes and frames
+        pixel.row(std::min(x1, x2), std::max(x1, x2), y1);
+        return;
+    }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        setPixel(x1, y1, attribute);
+        pixel.set(x1, y1);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
         if (e2 >= dy) {
@@ -223,15 +256,16 @@ void Raster::circle(float fcx, float fcy, float radius, int attribute) {
     const Point o = origin();
     changed(static_cast<int>(cx - a + o.x), static_cast<int>(cy - b + o.y),
             static_cast<int>(cx + a + o.x), static_cast<int>(cy + b + o.y));
+    const Pixels pixel = pixels(c);
     auto plot4 = [&](long x, long y) {
-        setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), c);
-        setPixel(static_cast<int>(cx - x), static_cast<int>(cy + y), c);
-        setPixel(static_cast<int>(cx + x), static_cast<int>(cy - y), c);
-        setPixel(static_cast<int>(cx - x), static_cast<int>(cy - y), c);
+        pixel.set(static_cast<int>(cx + x), static_cast<int>(cy + y));
+        pixel.set(static_cast<int>(cx - x), static_cast<int>(cy + y));
+        pixel.set(static_cast<int>(cx + x), static_cast<int>(cy - y));
+        pixel.set(static_cast<int>(cx - x), static_cast<int>(cy - y));
     };
     if (a == 0 || b == 0) {
-        for (long x = -a; x <= a; ++x) setPixel(static_cast<int>(cx + x), cy, c);
-        for (long y = -b; y <= b; ++y) setPixel(cx, static_cast<int>(cy + y), c);
+        for (long x = -a; x <= a; ++x) pixel.set(static_cast<int>(cx + x), cy);
+        for (long y = -b; y <= b; ++y) pixel.set(cx, static_cast<int>(cy + y));
     } else {
         // Midpoint ellipse, in 64-bit so that the largest radii of the explosion cannot overflow.
         int64_t a2 = a * a, b2 = b * b;

@@ -122,6 +122,8 @@ class Raster {
     // once a viewport is set.
     Point origin() const;
     int colourOf(int attribute);
+    struct Pixels;
+    Pixels pixels(int attribute);                // for drawing pixel by pixel
     void setPixel(int x, int y, int attribute);  // viewport coordinates, clipped
     void line(int x1, int y1, int x2, int y2, int attribute);
     bool inClip(int x, int y) const;

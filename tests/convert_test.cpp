@@ -365,6 +365,11 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     std::string longChunk = png(filled(8, 8, {1, 2, 3, 255}));
     const char chunkLength[4] = {0x4E, 0, 0, 0};
     longChunk.replace(33, 4, chunkLength, 4);
+    // A JPEG without its Huffman tables: the decoder would decode the scan with tables that
+    // nothing has filled.
+    std::string noTables = jpeg(filled(16, 16, {9, 8, 7, 255}));
+    for (size_t at; (at = noTables.find("\xFF\xC4")) != std::string::npos;)
+        noTables.erase(at, 2 + readBE(noTables, at + 2, 2));
     // what, bytes, a word that the reason must hold
     const std::vector<std::array<std::string, 3>> cases = {
         {"empty", "", "not a PNG"},
@@ -375,6 +380,7 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
          "damaged JPEG picture that cannot be read (a Huffman"},
         {"more pixels than bytes", tooDense, "(16967 x 7245 pixels in 27 bytes)"},
         {"data chunk past the end", longChunk, "(a chunk longer than the rest of the file)"},
+        {"scan without its tables", noTables, "(a scan with a Huffman table that is not defined)"},
     };
     for (const auto& [what, bytes, word] : cases) {
         Decoded out;

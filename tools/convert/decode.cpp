@@ -44,33 +44,63 @@ uint32_t twoBytesAt(std::string_view bytes, size_t at) {
     return readBE(std::array{byteAt(bytes, at), byteAt(bytes, at + 1)}, 0, 2);
 }
 
-// Whether the Huffman tables of a DHT segment, its length field at `at`, count more codes
-// than a table holds. Read as stb_image reads them, zeros past the end of the file included;
-// where stb would stop at a bad table class, so does this.
-bool overlongTable(std::string_view bytes, size_t at) {
+// Which Huffman tables the segments so far have defined: DC and AC, four of each.
+using DefinedTables = std::array<std::array<bool, 4>, 2>;
+
+// Whether the tables of a DHT segment, its length field at `at`, count more codes than a
+// table holds; the others it marks as defined. Read as stb_image reads them; where stb would
+// stop at a bad table, so does this.
+bool overlongTable(std::string_view bytes, size_t at, DefinedTables& defined) {
     constexpr int kCodesPerTable = 256;  // one for every byte value
     constexpr int kCodeLengths = 16;
     int left = static_cast<int>(twoBytesAt(bytes, at)) - 2;
     size_t p = at + 2;
     while (left > 0) {
         const uint8_t kind = byteAt(bytes, p++);
-        if (kind >> 4 > 1 || (kind & 15) > 3) return false;
+        const int tableClass = kind >> 4, table = kind & 15;
+        if (tableClass > 1 || table > 3) return false;
         int codes = 0;
         for (int i = 0; i < kCodeLengths; ++i) codes += byteAt(bytes, p++);
         if (codes > kCodesPerTable) return true;
+        defined[tableClass][table] = true;
         p += static_cast<size_t>(codes);
         left -= 1 + kCodeLengths + codes;
     }
     return false;
 }
 
-// True when stb_image (2.27) would meet a Huffman table of more than 256 codes on its way
-// through a JPEG file: it writes such a table past its end. The walk is the one stb makes
-// through a picture that it reads: segments by their lengths, and after the start of a
-// scan the entropy-coded data up to the next marker, so a readable picture is never taken
-// for a damaged one.
-bool overlongHuffmanTable(std::string_view bytes) {
+// Whether every Huffman table that the scan whose header starts at `at` decodes with has
+// been defined. A sequential scan uses the DC and the AC table of each of its components; a
+// progressive one only the DC tables for the first pass over the DC values, only the AC
+// tables for AC values, and none for refining DC values.
+bool scanTablesDefined(std::string_view bytes, size_t at, bool progressive,
+                       const DefinedTables& defined) {
+    const int components = byteAt(bytes, at + 2);
+    if (components < 1 || components > 4) return true;  // stb stops there
+    const size_t selectors = at + 3, after = selectors + 2 * static_cast<size_t>(components);
+    const int spectralStart = byteAt(bytes, after),
+              approximationHigh = byteAt(bytes, after + 2) >> 4;
+    const bool usesDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
+    const bool usesAc = !progressive || spectralStart > 0;
+    for (int i = 0; i < components; ++i) {
+        const uint8_t tables = byteAt(bytes, selectors + 2 * static_cast<size_t>(i) + 1);
+        const int dc = tables >> 4, ac = tables & 15;
+        if (dc > 3 || ac > 3) return true;  // stb stops there
+        if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) return false;
+    }
+    return true;
+}
+
+// What stb_image (2.27) must not meet in a JPEG file, or null: a Huffman table of more than
+// 256 codes, which it writes past the end of the table, and a scan that decodes with a table
+// that no segment before it has defined, which it reads past the end of one. The walk is the
+// one stb makes through a picture that it reads: segments by their lengths, and after the
+// start of a scan the entropy-coded data up to the next marker, so a readable picture is
+// never taken for a damaged one.
+const char* huffmanFault(std::string_view bytes) {
     const size_t n = bytes.size();
+    DefinedTables defined{};
+    bool progressive = false;
     size_t at = 2;  // behind the start-of-image marker
     bool inScan = false;
     while (at < n) {
@@ -81,22 +111,27 @@ bool overlongHuffmanTable(std::string_view bytes) {
         // A marker: 0xFF, any number of 0xFF fill bytes, its code.
         size_t c = at + 1;
         while (c < n && byteAt(bytes, c) == 0xFF) ++c;
-        if (c >= n) return false;
+        if (c >= n) return nullptr;
         const uint8_t code = byteAt(bytes, c);
         at = c + 1;
         // In entropy-coded data, 0xFF 0 is a data byte and the restart markers belong to it.
         if (inScan && (code == 0 || (code >= 0xD0 && code <= 0xD7))) continue;
-        const bool segment = (code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDA ||
-                             code == 0xDB || code == 0xDC || code == 0xDD ||
-                             (code >= 0xE0 && code <= 0xEF) || code == 0xFE;
-        if (!segment) return false;  // the end of the picture, or a marker stb stops at
-        if (code == 0xC4 && overlongTable(bytes, at)) return true;
+        const bool frame = code >= 0xC0 && code <= 0xC2;
+        const bool segment = frame || code == 0xC4 || code == 0xDA || code == 0xDB ||
+                             code == 0xDC || code == 0xDD || (code >= 0xE0 && code <= 0xEF) ||
+                             code == 0xFE;
+        if (!segment) return nullptr;  // the end of the picture, or a marker stb stops at
+        if (frame) progressive = code == 0xC2;
+        if (code == 0xC4 && overlongTable(bytes, at, defined))
+            return "a Huffman table of more than 256 codes";
+        if (code == 0xDA && !scanTablesDefined(bytes, at, progressive, defined))
+            return "a scan with a Huffman table that is not defined";
         const size_t length = twoBytesAt(bytes, at);
-        if (length < 2) return false;
+        if (length < 2) return nullptr;
         at += length;
         inScan = code == 0xDA;
     }
-    return false;
+    return nullptr;
 }
 
 constexpr size_t kPngSignature = 8, kPngChunkFrame = 12;  // length, type, data, checksum
@@ -261,8 +296,8 @@ bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     if (std::string_view(format) == "PNG" && chunkPastEnd(read))
         return damaged("a chunk longer than the rest of the file");
     if (std::string_view(format) == "PNG" && withoutEmptyDataChunks(read, cleaned)) read = cleaned;
-    if (std::string_view(format) == "JPEG" && overlongHuffmanTable(read))
-        return damaged("a Huffman table of more than 256 codes");
+    if (std::string_view(format) == "JPEG")
+        if (const char* fault = huffmanFault(read)) return damaged(fault);
     const auto* data = reinterpret_cast<const stbi_uc*>(read.data());
     const int length = static_cast<int>(read.size());
     int w = 0, h = 0, channels = 0;

@@ -282,6 +282,11 @@ TEST(ConvertDecode, ReadsPngJpegGifAndBmp) {
     std::vector<uint8_t> indices(40 * 30, 9);
     for (int y = 0; y < 30; ++y)
         for (int x = 20; x < 40; ++x) indices[size_t(y) * 40 + x] = 12;
+    // A JPEG without Huffman tables, as video frames are stored, decodes with the standard
+    // ones, which are those the writer used.
+    std::string noTables = jpeg(d);
+    for (size_t at; (at = noTables.find("\xFF\xC4")) != std::string::npos;)
+        noTables.erase(at, 2 + readBE(noTables, at + 2, 2));
     // An empty data chunk before the first one, right behind the header chunk, holds nothing.
     std::string emptyChunkFirst = png(d);
     emptyChunkFirst.insert(33, std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12));
@@ -292,7 +297,8 @@ TEST(ConvertDecode, ReadsPngJpegGifAndBmp) {
     };
     for (const Case& c : {Case{"png", png(d), 40, 30}, Case{"jpeg", jpeg(d), 40, 30},
                           Case{"bmp", bmp16(40, 30, indices), 40, 30}, Case{"gif", gif, 2, 1},
-                          Case{"png with an empty data chunk first", emptyChunkFirst, 40, 30}}) {
+                          Case{"png with an empty data chunk first", emptyChunkFirst, 40, 30},
+                          Case{"jpeg without Huffman tables", noTables, 40, 30}}) {
         Decoded out;
         std::string error;
         ASSERT_TRUE(convert::decode(c.bytes, out, error)) << c.what << ": " << error;
@@ -355,8 +361,7 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     const char side[4] = {0, 0, char(0x9C), 0x40};
     huge.replace(16, 4, side, 4);
     huge.replace(20, 4, side, 4);
-    // A Huffman table whose counts add up to 434 codes, and the rest of the file missing:
-    // the decoder would write such a table past its end.
+    // A Huffman table whose counts add up to 434 codes, and the rest of the file missing.
     const std::string overlongTable("\xFF\xD8\xFF\xC4\xD9\xD9\x01\xD9\xD9", 9);
     // A GIF of 16967 x 7245 pixels in 27 bytes, for which the decoder would reserve a
     // gigabyte before it finds out.
@@ -365,11 +370,6 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     std::string longChunk = png(filled(8, 8, {1, 2, 3, 255}));
     const char chunkLength[4] = {0x4E, 0, 0, 0};
     longChunk.replace(33, 4, chunkLength, 4);
-    // A JPEG without its Huffman tables: the decoder would decode the scan with tables that
-    // nothing has filled.
-    std::string noTables = jpeg(filled(16, 16, {9, 8, 7, 255}));
-    for (size_t at; (at = noTables.find("\xFF\xC4")) != std::string::npos;)
-        noTables.erase(at, 2 + readBE(noTables, at + 2, 2));
     // what, bytes, a word that the reason must hold
     const std::vector<std::array<std::string, 3>> cases = {
         {"empty", "", "not a PNG"},
@@ -377,10 +377,9 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
         {"truncated", truncated, "damaged PNG"},
         {"huge", huge, "too large"},
         {"overlong Huffman table", overlongTable,
-         "damaged JPEG picture that cannot be read (a Huffman"},
+         "damaged JPEG picture that cannot be read (Bogus Huffman table definition)"},
         {"more pixels than bytes", tooDense, "(16967 x 7245 pixels in 27 bytes)"},
         {"data chunk past the end", longChunk, "(a chunk longer than the rest of the file)"},
-        {"scan without its tables", noTables, "(a scan with a Huffman table that is not defined)"},
     };
     for (const auto& [what, bytes, word] : cases) {
         Decoded out;

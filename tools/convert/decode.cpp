@@ -1,20 +1,24 @@
 // Decoding: the bytes of a PNG, JPEG, GIF or BMP file into upright RGBA pixels.
 #include <algorithm>
-#include <array>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert.h"
 #include "platform/bytes.h"
+
+// After <cstdio>: it uses FILE and size_t without including them.
+#include <jpeglib.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
 #include <stb_image.h>
@@ -34,104 +38,70 @@ const char* formatOf(const std::string& bytes) {
     return nullptr;
 }
 
-// A byte of the file, or 0 past its end, as stb_image reads one.
-uint8_t byteAt(std::string_view bytes, size_t at) {
-    return at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : 0;
+// JPEG files go to libjpeg, which reports a fatal error through error_exit: that must not
+// return, so it jumps back into readJpeg with the message.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void leaveJpeg(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    info->err->format_message(info, errors->message);
+    std::longjmp(errors->back, 1);
 }
 
-// A length field, most significant byte first.
-uint32_t twoBytesAt(std::string_view bytes, size_t at) {
-    return readBE(std::array{byteAt(bytes, at), byteAt(bytes, at + 1)}, 0, 2);
-}
+// Its warnings about damaged data would go to the terminal; the picture is read as far as it
+// goes, as the other formats are.
+void keepQuiet(j_common_ptr) {}
 
-// Which Huffman tables the segments so far have defined: DC and AC, four of each.
-using DefinedTables = std::array<std::array<bool, 4>, 2>;
+enum class JpegRead { Read, Refused, Damaged };
 
-// Whether the tables of a DHT segment, its length field at `at`, count more codes than a
-// table holds; the others it marks as defined. Read as stb_image reads them; where stb would
-// stop at a bad table, so does this.
-bool overlongTable(std::string_view bytes, size_t at, DefinedTables& defined) {
-    constexpr int kCodesPerTable = 256;  // one for every byte value
-    constexpr int kCodeLengths = 16;
-    int left = static_cast<int>(twoBytesAt(bytes, at)) - 2;
-    size_t p = at + 2;
-    while (left > 0) {
-        const uint8_t kind = byteAt(bytes, p++);
-        const int tableClass = kind >> 4, table = kind & 15;
-        if (tableClass > 1 || table > 3) return false;
-        int codes = 0;
-        for (int i = 0; i < kCodeLengths; ++i) codes += byteAt(bytes, p++);
-        if (codes > kCodesPerTable) return true;
-        defined[tableClass][table] = true;
-        p += static_cast<size_t>(codes);
-        left -= 1 + kCodeLengths + codes;
+// Decodes a JPEG file into RGBA. `refuse(width, height)` may turn the picture down once its
+// size is known, before anything is reserved for it; a damaged file gives libjpeg's reason.
+// Four components are CMYK as Adobe stores it, inverted.
+template <class Refuse>
+JpegRead readJpeg(std::string_view bytes, Decoded& out, std::string& why, Refuse refuse) {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveJpeg;
+    errors.manager.output_message = keepQuiet;
+    std::vector<uint8_t> row;
+    if (setjmp(errors.back)) {
+        why = errors.message;
+        jpeg_destroy_decompress(&info);
+        return JpegRead::Damaged;
     }
-    return false;
-}
-
-// Whether every Huffman table that the scan whose header starts at `at` decodes with has
-// been defined. A sequential scan uses the DC and the AC table of each of its components; a
-// progressive one only the DC tables for the first pass over the DC values, only the AC
-// tables for AC values, and none for refining DC values.
-bool scanTablesDefined(std::string_view bytes, size_t at, bool progressive,
-                       const DefinedTables& defined) {
-    const int components = byteAt(bytes, at + 2);
-    if (components < 1 || components > 4) return true;  // stb stops there
-    const size_t selectors = at + 3, after = selectors + 2 * static_cast<size_t>(components);
-    const int spectralStart = byteAt(bytes, after),
-              approximationHigh = byteAt(bytes, after + 2) >> 4;
-    const bool usesDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
-    const bool usesAc = !progressive || spectralStart > 0;
-    for (int i = 0; i < components; ++i) {
-        const uint8_t tables = byteAt(bytes, selectors + 2 * static_cast<size_t>(i) + 1);
-        const int dc = tables >> 4, ac = tables & 15;
-        if (dc > 3 || ac > 3) return true;  // stb stops there
-        if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    if (refuse(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return JpegRead::Refused;
     }
-    return true;
-}
-
-// What stb_image (2.27) must not meet in a JPEG file, or null: a Huffman table of more than
-// 256 codes, which it writes past the end of the table, and a scan that decodes with a table
-// that no segment before it has defined, which it reads past the end of one. The walk is the
-// one stb makes through a picture that it reads: segments by their lengths, and after the
-// start of a scan the entropy-coded data up to the next marker, so a readable picture is
-// never taken for a damaged one.
-const char* huffmanFault(std::string_view bytes) {
-    const size_t n = bytes.size();
-    DefinedTables defined{};
-    bool progressive = false;
-    size_t at = 2;  // behind the start-of-image marker
-    bool inScan = false;
-    while (at < n) {
-        if (byteAt(bytes, at) != 0xFF) {
-            ++at;
-            continue;
+    const bool cmyk = info.num_components == 4;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    row.resize(static_cast<size_t>(out.width) * 4);
+    while (info.output_scanline < info.output_height) {
+        uint8_t* rgba = &out.rgba[static_cast<size_t>(info.output_scanline) * out.width * 4];
+        JSAMPROW line = cmyk ? row.data() : rgba;
+        jpeg_read_scanlines(&info, &line, 1);
+        if (!cmyk) continue;
+        for (int x = 0; x < out.width; ++x) {
+            const uint8_t* c = &row[static_cast<size_t>(x) * 4];
+            for (int i = 0; i < 3; ++i) rgba[4 * x + i] = static_cast<uint8_t>(c[i] * c[3] / 255);
+            rgba[4 * x + 3] = 255;
         }
-        // A marker: 0xFF, any number of 0xFF fill bytes, its code.
-        size_t c = at + 1;
-        while (c < n && byteAt(bytes, c) == 0xFF) ++c;
-        if (c >= n) return nullptr;
-        const uint8_t code = byteAt(bytes, c);
-        at = c + 1;
-        // In entropy-coded data, 0xFF 0 is a data byte and the restart markers belong to it.
-        if (inScan && (code == 0 || (code >= 0xD0 && code <= 0xD7))) continue;
-        const bool frame = code >= 0xC0 && code <= 0xC2;
-        const bool segment = frame || code == 0xC4 || code == 0xDA || code == 0xDB ||
-                             code == 0xDC || code == 0xDD || (code >= 0xE0 && code <= 0xEF) ||
-                             code == 0xFE;
-        if (!segment) return nullptr;  // the end of the picture, or a marker stb stops at
-        if (frame) progressive = code == 0xC2;
-        if (code == 0xC4 && overlongTable(bytes, at, defined))
-            return "a Huffman table of more than 256 codes";
-        if (code == 0xDA && !scanTablesDefined(bytes, at, progressive, defined))
-            return "a scan with a Huffman table that is not defined";
-        const size_t length = twoBytesAt(bytes, at);
-        if (length < 2) return nullptr;
-        at += length;
-        inScan = code == 0xDA;
     }
-    return nullptr;
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return JpegRead::Read;
 }
 
 constexpr size_t kPngSignature = 8, kPngChunkFrame = 12;  // length, type, data, checksum
@@ -296,10 +266,26 @@ bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     if (std::string_view(format) == "PNG" && chunkPastEnd(read))
         return damaged("a chunk longer than the rest of the file");
     if (std::string_view(format) == "PNG" && withoutEmptyDataChunks(read, cleaned)) read = cleaned;
-    if (std::string_view(format) == "JPEG")
-        if (const char* fault = huffmanFault(read)) return damaged(fault);
     const auto* data = reinterpret_cast<const stbi_uc*>(read.data());
     const int length = static_cast<int>(read.size());
+    // Whether a picture of that size is turned down, with the reason.
+    auto refused = [&](int64_t w, int64_t h) {
+        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+            return !tooLarge(w, h);
+        if (w * h > int64_t(length) * densestPixelsPerByte(format))
+            return !damaged(std::to_string(w) + " x " + std::to_string(h) + " pixels in " +
+                            std::to_string(length) + " bytes");
+        return false;
+    };
+    if (std::string_view(format) == "JPEG") {
+        Decoded d;
+        std::string why;
+        const JpegRead result = readJpeg(read, d, why, refused);
+        if (result == JpegRead::Refused) return false;
+        if (result == JpegRead::Damaged) return damaged(why);
+        out = upright(std::move(d), jpegOrientation(bytes));
+        return true;
+    }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
         // The decoder refuses a picture far beyond its means without saying so; a PNG says
@@ -312,11 +298,7 @@ bool decode(const std::string& bytes, Decoded& out, std::string& error) {
         }
         return damaged();
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels)
-        return tooLarge(w, h);
-    if (int64_t(w) * h > int64_t(length) * densestPixelsPerByte(format))
-        return damaged(std::to_string(w) + " x " + std::to_string(h) + " pixels in " +
-                       std::to_string(length) + " bytes");
+    if (refused(w, h)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!pixels) return damaged();
     Decoded d;

@@ -104,17 +104,19 @@ JpegRead readJpeg(std::string_view bytes, Decoded& out, std::string& why, Refuse
     return JpegRead::Read;
 }
 
-constexpr size_t kPngSignature = 8, kPngChunkFrame = 12;  // length, type, data, checksum
+constexpr size_t kPngSignature = 8, kPngChunkHeader = 8, kPngChecksum = 4;
 
-// Calls visit(at, end) for every whole chunk of a PNG file, from its length field to the end
-// of its checksum; returns where the whole chunks end.
+// Calls visit(at, data, end) for every chunk of a PNG file whose data is all there: from its
+// length field, where its data ends, and where its checksum ends or the file, if sooner.
+// Returns where these chunks end.
 template <class Visit>
 size_t forEachChunk(std::string_view png, Visit visit) {
     size_t at = kPngSignature;
-    while (at + kPngChunkFrame <= png.size()) {
-        const size_t end = at + kPngChunkFrame + readBE(png, at, 4);
-        if (end > png.size()) break;
-        visit(at, end);
+    while (at + kPngChunkHeader <= png.size()) {
+        const size_t data = at + kPngChunkHeader + readBE(png, at, 4);
+        if (data > png.size()) break;
+        const size_t end = std::min(data + kPngChecksum, png.size());
+        visit(at, data, end);
         at = end;
     }
     return at;
@@ -122,26 +124,24 @@ size_t forEachChunk(std::string_view png, Visit visit) {
 
 // Whether a chunk says that it holds more bytes than the file has left. For an IDAT chunk,
 // stb_image reserves room for them before it finds them missing, up to 2 GiB for a file of a
-// few bytes; and a PNG file that ends inside a chunk cannot be read in any case.
+// few bytes; and a PNG file that ends inside a chunk's data cannot be read in any case.
 bool chunkPastEnd(std::string_view png) {
-    constexpr size_t kChunkHeader = 8;  // length and type
-    const size_t at = forEachChunk(png, [](size_t, size_t) {});
-    return at + kChunkHeader <= png.size() && at + kChunkHeader + readBE(png, at, 4) > png.size();
+    return forEachChunk(png, [](size_t, size_t, size_t) {}) + kPngChunkHeader <= png.size();
 }
 
 // stb_image hands the data of an empty IDAT chunk to memcpy through a null pointer when the
 // chunk comes first. Such a chunk holds nothing: the file without it goes to the decoder
 // instead. False when there is none to take out.
 bool withoutEmptyDataChunks(std::string_view png, std::string& kept) {
-    auto empty = [&](size_t at, size_t end) {
-        return end == at + kPngChunkFrame && png.substr(at + 4, 4) == "IDAT";
+    auto empty = [&](size_t at, size_t data) {
+        return data == at + kPngChunkHeader && png.substr(at + 4, 4) == "IDAT";
     };
     bool found = false;
-    forEachChunk(png, [&](size_t at, size_t end) { found = found || empty(at, end); });
+    forEachChunk(png, [&](size_t at, size_t data, size_t) { found = found || empty(at, data); });
     if (!found) return false;
     kept = png.substr(0, kPngSignature);
-    const size_t tail = forEachChunk(png, [&](size_t at, size_t end) {
-        if (!empty(at, end)) kept += png.substr(at, end - at);
+    const size_t tail = forEachChunk(png, [&](size_t at, size_t data, size_t end) {
+        if (!empty(at, data)) kept += png.substr(at, end - at);
     });
     kept += png.substr(tail);
     return true;

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "harness.h"
@@ -109,6 +111,178 @@ TEST_F(FilesTest, FailuresGoToTheTrapAndARetryRunsTheOperationAgain) {
     EXPECT_THROW(files.remove("missing.bmp"), Trapped);
     EXPECT_THROW(files.rename("missing.bmp", "other.bmp"), Trapped);
     EXPECT_THROW(files.length(9), Trapped);
+}
+
+namespace fs = std::filesystem;
+
+int entries(const fs::path& dir) {
+    return static_cast<int>(std::distance(fs::directory_iterator(dir), {}));
+}
+
+TEST_F(FilesTest, AReplaceWritesTheWholeFileInOneStepAndKeepsItsNameAndMode) {
+    dir.write("BRAZZEL.DAT", "old content, longer than the new");
+    fs::permissions(dir.path() / "BRAZZEL.DAT", fs::perms(0600));
+    files.replace("brazzel.dat", "new");
+    EXPECT_EQ(dir.read("BRAZZEL.DAT"), "new");
+    EXPECT_EQ(fs::status(dir.path() / "BRAZZEL.DAT").permissions(), fs::perms(0600));
+    EXPECT_EQ(entries(dir.path()), 1);  // nothing left beside it
+
+    files.replace("brazzel.ini", "made");
+    EXPECT_EQ(dir.read("brazzel.ini"), "made");
+    EXPECT_EQ(entries(dir.path()), 2);
+    EXPECT_EQ(faults, 0);
+}
+
+// The new content reaches the file only with the last call: a failure at any call before it
+// leaves the file as it was and takes the temporary file away, and a retry then succeeds.
+TEST_F(FilesTest, AReplaceThatFailsAtAnyCallLeavesTheFileAsItWas) {
+    dir.write("brazzel.ini", "before");
+    files.injectFault(0, 0);
+    files.replace("brazzel.ini", "after");
+    const int64_t calls = files.calls();
+    ASSERT_GE(calls, 5);  // stat, the writability check, the old temporary file, write, flush...
+    for (int64_t k = 1; k <= calls; ++k) {
+        for (int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE(testing::Message() << "call " << k << ", errno " << error);
+            dir.write("brazzel.ini", "before");
+            files.injectFault(k, error);
+            faults = 0;
+            EXPECT_THROW(files.replace("brazzel.ini", "after"), Trapped);
+            EXPECT_EQ(faults, 1);
+            EXPECT_EQ(dir.read("brazzel.ini"), "before");
+            EXPECT_EQ(entries(dir.path()), 1);
+            files.replace("brazzel.ini", "after");
+            EXPECT_EQ(dir.read("brazzel.ini"), "after");
+        }
+    }
+    // A run that ended while a temporary file stood: the next replace clears it away.
+    dir.write("brazzel.ini", "before");
+    files.injectFault(calls, EIO, true);
+    EXPECT_THROW(files.replace("brazzel.ini", "after"), Trapped);
+    EXPECT_EQ(dir.read("brazzel.ini"), "before");
+    EXPECT_TRUE(dir.exists("brazzel.ini.tmp"));
+    files.injectFault(0, 0);
+    files.replace("brazzel.ini", "after");
+    EXPECT_EQ(dir.read("brazzel.ini"), "after");
+    EXPECT_EQ(entries(dir.path()), 1);
+}
+
+TEST_F(FilesTest, AFaultCanHitTheNthCallOnceOrFromThenOn) {
+    dir.write("a.bin", "abc");
+    files.open("a.bin", 1, Access::Byte);
+    files.injectFault(2, EIO);
+    EXPECT_EQ(files.length(1), 3);
+    try {
+        files.length(1);
+        FAIL() << "the second call must fail";
+    } catch (const Trapped& t) {
+        EXPECT_EQ(t.what, "Device I/O error (a.bin): Input/output error");
+    }
+    EXPECT_EQ(files.length(1), 3);  // once only
+    EXPECT_EQ(files.calls(), 3);
+
+    files.injectFault(1, ENOSPC, true);
+    EXPECT_THROW(files.writeAt(1, 1, "x"), Trapped);
+    EXPECT_THROW(files.writeAt(1, 1, "x"), Trapped);
+    EXPECT_THROW(files.length(1), Trapped);
+    files.injectFault(0, 0);
+    files.writeAt(1, 1, "x");
+    EXPECT_EQ(dir.read("a.bin"), "xbc");
+}
+
+TEST_F(FilesTest, RenameOverReplacesTheFileOfTheNewName) {
+    dir.write("figur5.bmp", "fifth");
+    dir.write("FIGUR2.BMP", "second");
+    files.renameOver("figur5.bmp", "figur2.bmp");
+    EXPECT_EQ(dir.read("FIGUR2.BMP"), "fifth");
+    EXPECT_EQ(entries(dir.path()), 1);
+    files.renameOver("FIGUR2.BMP", "figur3.bmp");
+    EXPECT_EQ(dir.read("figur3.bmp"), "fifth");
+    EXPECT_THROW(files.renameOver("figur9.bmp", "figur3.bmp"), Trapped);
+}
+
+TEST_F(FilesTest, ADamagedFileIsSetAsideUnderANameNoGameFileHas) {
+    dir.write("Brazzel.ini", "stump");
+    dir.write("Brazzel.ini.bad", "older");
+    files.setAside("BRAZZEL.INI");
+    EXPECT_EQ(dir.read("Brazzel.ini.bad"), "stump");
+    EXPECT_FALSE(dir.exists("Brazzel.ini"));
+    EXPECT_TRUE(files.find("brazzel.ini").empty());
+}
+
+// A link that the player put into the directory leads to its file for reading and writing,
+// and a replace writes the file where it lies; a link that points nowhere never makes a
+// file there, and the trap says why.
+TEST_F(FilesTest, ALinkLeadsToItsFileButNoFileIsMadeThroughOne) {
+    test::TempDir elsewhere;
+    elsewhere.write("real.bmp", "BMreal");
+    fs::create_symlink(elsewhere.path() / "real.bmp", dir.path() / "figur1.bmp");
+    files.open("figur1.bmp", 1, Access::Byte);
+    EXPECT_EQ(files.length(1), 6);
+    files.writeAt(1, 3, "REAL");
+    files.closeAll();
+    EXPECT_EQ(elsewhere.read("real.bmp"), "BMREAL");
+    files.replace("FIGUR1.BMP", "BMnew");
+    EXPECT_EQ(elsewhere.read("real.bmp"), "BMnew");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "figur1.bmp"));
+    EXPECT_EQ(entries(elsewhere.path()), 1);
+
+    fs::create_symlink(elsewhere.path() / "gone.ini", dir.path() / "brazzel.ini");
+    for (auto operation : {+[](FileService& f) { f.open("brazzel.ini", 2, Access::Byte); },
+                           +[](FileService& f) { f.replace("brazzel.ini", "new"); }}) {
+        try {
+            operation(files);
+            FAIL() << "the dangling link must be refused";
+        } catch (const Trapped& t) {
+            EXPECT_NE(t.what.find("brazzel.ini"), std::string::npos) << t.what;
+            EXPECT_NE(t.what.find("symbolic link to a file that does not exist"), std::string::npos)
+                << t.what;
+        }
+        EXPECT_FALSE(elsewhere.exists("gone.ini"));
+    }
+    files.remove("brazzel.ini");  // the link goes, nothing behind it
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "brazzel.ini"));
+    files.remove("figur1.bmp");
+    EXPECT_EQ(elsewhere.read("real.bmp"), "BMnew");
+}
+
+TEST_F(FilesTest, AnEntryThatIsNoFileIsRefusedWithItsReasonAndNothingWaits) {
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.bmp").c_str(), 0644), 0);
+    fs::create_directory(dir.path() / "dir.bmp");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"pipe.bmp", "not a regular file"}, {"dir.bmp", "Is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto operation : {+[](FileService&f, const char*n) { f.open(n, 1, Access::Byte); },
+                               +[](FileService&f, const char*n) { f.replace(n, "x"); },
+                               +[](FileService&f, const char*n) { f.remove(n); }}) {
+            try {
+                operation(files, c.name);
+                FAIL() << "refused";
+            } catch (const Trapped& t) {
+                EXPECT_NE(t.what.find(c.reason), std::string::npos) << t.what;
+            }
+        }
+    }
+}
+
+// On a medium that cannot be written at all, a file is still read, and a write into it
+// names that cause rather than a missing permission.
+TEST_F(FilesTest, AWriteOnAReadOnlyFileSystemSaysSo) {
+    dir.write("brazzel.ini", "1 601    ");
+    files.injectFault(1, EROFS);  // the open for writing; the open for reading then succeeds
+    files.open("brazzel.ini", 1, Access::Byte);
+    std::string header(9, ' ');
+    files.readAt(1, 1, header);
+    EXPECT_EQ(header, "1 601    ");
+    try {
+        files.writeAt(1, 1, "0");
+        FAIL() << "the write must fail";
+    } catch (const Trapped& t) {
+        EXPECT_EQ(t.what, "Path/File access error (brazzel.ini): Read-only file system");
+    }
 }
 
 }  // namespace

@@ -16,8 +16,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every file is opened without waiting: a named pipe in place of a file must not hang the game.
+constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
+constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
+constexpr char kNotAFile[] = "not a regular file";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr char kAsideSuffix[] = ".bad";
+
+std::string reason(const char* what, std::string_view name, const std::string& cause) {
+    return std::string(what) + " (" + std::string(name) + "): " + cause;
+}
+
 std::string reason(const char* what, std::string_view name) {
-    return std::string(what) + " (" + std::string(name) + "): " + std::strerror(errno);
+    return reason(what, name, std::strerror(errno));
+}
+
+// The refusals that still let the player read the file.
+bool isRefusal(int error) {
+    return error == EACCES || error == EROFS || error == EPERM;
+}
+
+const char* writeFailure(int error) {
+    return error == ENOSPC ? "Disk full" : "Device I/O error";
 }
 
 }  // namespace
@@ -73,34 +93,51 @@ void FileService::open(std::string_view name, int number, Access access, int rec
         trap_.raise("Bad record length: " + std::to_string(recordLength));
     for (;;) {
         fs::path path = resolve(name);
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        bool readOnly = false;
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        std::string why;
+        int fd = faultDue() ? -1 : ::open(path.c_str(), O_RDWR | kOpenFlags);
+        if (fd < 0 && errno == ENOENT) {
+            // Made only where no entry of that name is: with O_EXCL the open never follows a
+            // symbolic link, so a link that points nowhere makes no file where it points.
+            fd = faultDue() ? -1
+                            : ::open(path.c_str(),
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0644);
+            if (fd < 0 && errno == EEXIST) why = kDanglingLink;
+        }
+        int refusal = 0;
+        if (fd < 0 && isRefusal(errno)) {
             // A file the player may read but not write (a shared installation, a read-only
             // medium) still serves every screen that only reads it; a write to it fails.
-            const int denied = errno;
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            readOnly = fd >= 0;
-            if (fd < 0) errno = denied;
-        }
-        struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            open_[number] = OpenFile{fd, access, recordLength, 0, path, readOnly};
-            return;
+            refusal = errno;
+            fd = faultDue() ? -1 : ::open(path.c_str(), O_RDONLY | kOpenFlags);
+            if (fd < 0) errno = refusal;
         }
         if (fd >= 0) {
+            why = regularFile(fd, nullptr);
+            if (why.empty()) {
+                open_[number] = OpenFile{fd, access, recordLength, 0, path, refusal};
+                return;
+            }
             ::close(fd);
-            errno = EISDIR;
+        } else if (why.empty()) {
+            why = std::strerror(errno);
         }
-        trap_.raise(reason("Path/File access error", name));
+        trap_.raise(reason("Path/File access error", name, why));
     }
+}
+
+std::string FileService::regularFile(int fd, mode_t* mode) {
+    struct stat st {};
+    if (faultDue() || ::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (mode) *mode = st.st_mode;
+    if (S_ISREG(st.st_mode)) return {};
+    return S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotAFile;
 }
 
 int32_t FileService::length(int number) {
     for (;;) {
         OpenFile& f = file(number);
         struct stat st {};
-        if (::fstat(f.fd, &st) == 0)
+        if (!faultDue() && ::fstat(f.fd, &st) == 0)
             return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
         trap_.raise(reason("Device I/O error", f.path.filename().string()));
     }
@@ -126,8 +163,10 @@ void FileService::readOn(int number, std::string& buffer) {
         size_t done = 0;
         bool failed = false;
         while (done < buffer.size()) {
-            ssize_t n = ::pread(f.fd, buffer.data() + done, buffer.size() - done,
-                                static_cast<off_t>(f.position + static_cast<int64_t>(done)));
+            ssize_t n = faultDue()
+                            ? -1
+                            : ::pread(f.fd, buffer.data() + done, buffer.size() - done,
+                                      static_cast<off_t>(f.position + static_cast<int64_t>(done)));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) failed = true;
             if (n <= 0) break;  // the end of the file: the rest reads as zero bytes
@@ -148,16 +187,19 @@ void FileService::writeAt(int number, int32_t position, std::string_view data) {
         while (f.access == Access::Record && static_cast<int>(data.size()) > f.recordLength)
             trap_.raise("Field overflow");
         int64_t at = offsetOf(f, position);
-        if (f.readOnly) {
-            errno = EACCES;
-            trap_.raise(reason("Path/File access error", f.path.filename().string()));
+        if (f.refusal != 0) {
+            // The reason the open gave: a read-only file system says so.
+            trap_.raise(reason("Path/File access error", f.path.filename().string(),
+                               std::strerror(f.refusal)));
             continue;
         }
         size_t done = 0;
         while (done < data.size()) {
-            ssize_t n = ::pwrite(f.fd, data.data() + done, data.size() - done,
-                                 static_cast<off_t>(at + static_cast<int64_t>(done)));
+            ssize_t n = faultDue() ? -1
+                                   : ::pwrite(f.fd, data.data() + done, data.size() - done,
+                                              static_cast<off_t>(at + static_cast<int64_t>(done)));
             if (n < 0 && errno == EINTR) continue;
+            if (n == 0) errno = EIO;
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
@@ -166,8 +208,7 @@ void FileService::writeAt(int number, int32_t position, std::string_view data) {
                                                     : at + static_cast<int64_t>(data.size());
             return;
         }
-        trap_.raise(
-            reason(errno == ENOSPC ? "Disk full" : "Device I/O error", f.path.filename().string()));
+        trap_.raise(reason(writeFailure(errno), f.path.filename().string()));
     }
 }
 
@@ -203,11 +244,20 @@ void FileService::remove(std::string_view name) {
             trap_.raise("File already open: " + std::string(name));
             continue;
         }
+        // A symbolic link goes itself; the file it leads to stays.
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+        std::string why;
+        if (faultDue() || ::lstat(path.c_str(), &st) != 0)
+            why = std::strerror(errno);
+        else if (S_ISDIR(st.st_mode))
+            why = std::strerror(EISDIR);
+        else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            why = kNotAFile;
+        else if (!faultDue() && ::unlink(path.c_str()) == 0)
             return;
-        if (S_ISDIR(st.st_mode)) errno = EISDIR;
-        trap_.raise(reason("Path/File access error", name));
+        else
+            why = std::strerror(errno);
+        trap_.raise(reason("Path/File access error", name, why));
     }
 }
 
@@ -227,20 +277,143 @@ void FileService::rename(std::string_view from, std::string_view to) {
         }
         fs::path target = directory_ / std::string(to);
         if (existing == source) {  // the same file under another case: a plain rename
-            if (::rename(source.c_str(), target.c_str()) == 0) return;
-        } else if (::link(source.c_str(), target.c_str()) == 0) {
-            // link() never replaces an existing file, unlike rename(); then drop the old name.
-            ::unlink(source.c_str());
-            return;
+            if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
+        } else if (!faultDue() && ::link(source.c_str(), target.c_str()) == 0) {
+            // link() never replaces an existing file, unlike rename(); then drop the old name,
+            // or, where that fails, the new one again, so that the file keeps one name.
+            if (!faultDue() && ::unlink(source.c_str()) == 0) return;
+            const int error = errno;
+            if (!faultDue()) ::unlink(target.c_str());
+            errno = error;
         } else if (errno == EEXIST) {
             trap_.raise("File already exists: " + std::string(to));
             continue;
         } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV) {
             // File systems without hard links: the existence test above has to do.
-            if (::rename(source.c_str(), target.c_str()) == 0) return;
+            if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
         }
         trap_.raise(reason("Path/File access error", from));
     }
+}
+
+void FileService::renameOver(std::string_view from, std::string_view to) {
+    for (;;) {
+        while (!isDosName(from)) trap_.raise("Bad file name: " + std::string(from));
+        while (!isDosName(to)) trap_.raise("Bad file name: " + std::string(to));
+        fs::path source = find(from);
+        if (source.empty()) {
+            trap_.raise("File not found: " + std::string(from));
+            continue;
+        }
+        // The new name as it is spelt in the directory, so that no second spelling is left.
+        fs::path target = find(to);
+        if (target.empty() || target == source) target = directory_ / std::string(to);
+        if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
+        trap_.raise(reason("Path/File access error", from));
+    }
+}
+
+void FileService::setAside(std::string_view name) {
+    for (;;) {
+        while (!isDosName(name)) trap_.raise("Bad file name: " + std::string(name));
+        fs::path path = find(name);
+        if (path.empty()) {
+            trap_.raise("File not found: " + std::string(name));
+            continue;
+        }
+        const fs::path aside = path.string() + kAsideSuffix;
+        if (!faultDue() && ::rename(path.c_str(), aside.c_str()) == 0) return;
+        trap_.raise(reason("Path/File access error", name));
+    }
+}
+
+void FileService::replace(std::string_view name, std::string_view bytes) {
+    std::string failure;
+    while (!tryReplace(name, bytes, failure)) trap_.raise(failure);
+}
+
+bool FileService::tryReplace(std::string_view name, std::string_view bytes, std::string& failure) {
+    auto fail = [&](const char* what, const std::string& cause) {
+        failure = reason(what, name, cause);
+        return false;
+    };
+    const fs::path path = resolve(name);
+
+    // The file that the name leads to: a symbolic link's file is replaced where it lies, and
+    // the link stays.
+    struct stat st {};
+    bool exists = true;
+    if (faultDue() || ::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return fail("Path/File access error", std::strerror(errno));
+        exists = false;
+    }
+    fs::path target = path;
+    if (exists && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        target = fs::canonical(path, ec);
+        if (ec) {
+            return fail("Path/File access error",
+                        ec == std::errc::no_such_file_or_directory ? kDanglingLink : ec.message());
+        }
+        if (faultDue() || ::stat(target.c_str(), &st) != 0)
+            return fail("Path/File access error", std::strerror(errno));
+    }
+    if (exists && !S_ISREG(st.st_mode))
+        return fail("Path/File access error",
+                    S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotAFile);
+    if (exists) {
+        // A file that the player made read-only stays so: the replace would get round it.
+        const int fd = faultDue() ? -1 : ::open(target.c_str(), O_WRONLY | kOpenFlags);
+        if (fd < 0) return fail("Path/File access error", std::strerror(errno));
+        ::close(fd);
+    }
+    const mode_t mode = exists ? st.st_mode : 0644;
+
+    // What an earlier run left behind when it ended half-way goes first.
+    const fs::path temporary = target.string() + kTemporarySuffix;
+    if ((faultDue() || ::unlink(temporary.c_str()) != 0) && errno != ENOENT)
+        return fail("Path/File access error", std::strerror(errno));
+    int fd = faultDue()
+                 ? -1
+                 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags,
+                          mode & 0777);
+    if (fd < 0) return fail("Path/File access error", std::strerror(errno));
+    auto abandon = [&](const char* what) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        if (!faultDue()) ::unlink(temporary.c_str());
+        return fail(what, std::strerror(error));
+    };
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = faultDue() ? -1
+                               : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                          static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return abandon(writeFailure(errno));
+        done += static_cast<size_t>(n);
+    }
+    // On the disk before the rename, so that a crash leaves the old file or the whole new one.
+    if (faultDue() || ::fsync(fd) != 0) return abandon(writeFailure(errno));
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon(writeFailure(errno));
+    if (faultDue() || ::rename(temporary.c_str(), target.c_str()) != 0)
+        return abandon("Path/File access error");
+    return true;
+}
+
+void FileService::injectFault(int64_t nth, int error, bool lasting) {
+    fault_ = Fault{nth, error, lasting};
+    calls_ = 0;
+}
+
+bool FileService::faultDue() {
+    ++calls_;
+    const bool due =
+        fault_.nth > 0 && (calls_ == fault_.nth || (fault_.lasting && calls_ > fault_.nth));
+    if (due) errno = fault_.error;
+    return due;
 }
 
 }  // namespace brazzel

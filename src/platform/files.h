@@ -1,6 +1,10 @@
 #pragma once
 // Files in the game directory with DOS semantics: 8.3 names matched without regard to case,
-// positions from 1, opening a missing file creates it empty, every failure to the trap.
+// positions from 1, opening a missing file creates it empty, every failure to the trap. A
+// symbolic link that the player put there leads to its file, but no file is ever created
+// through one.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -35,6 +39,25 @@ class FileService {
     // Fails, as on DOS, when a file of the new name exists; it is never replaced.
     void rename(std::string_view from, std::string_view to);
 
+    // The whole content of the file becomes `bytes` in one step: it is written to a file
+    // beside it, flushed to the disk and renamed over it, so that the file is either as
+    // before or as after, whatever fails and whenever the program ends. A file that may not
+    // be written goes to the trap unchanged, as a write into it would. A number open on the
+    // file goes on reading what it held before.
+    void replace(std::string_view name, std::string_view bytes);
+    // Renames `from` to `to` and replaces a file of that name in the same step.
+    void renameOver(std::string_view from, std::string_view to);
+    // Puts a damaged file out of the game's sight, as its name with ".bad" added (which no
+    // 8.3 name can be); an older file of that name is replaced.
+    void setAside(std::string_view name);
+
+    // For tests: the `nth` call into the file system from now on fails with `error`, that
+    // one only or, when `lasting`, every one from it on; 0 makes none fail. Every open, stat,
+    // read, write, flush, link, rename and delete of the service is one call.
+    void injectFault(int64_t nth, int error, bool lasting = false);
+    // The calls made since the last injectFault (or since the service began).
+    int64_t calls() const { return calls_; }
+
     bool isOpen(int number) const { return open_.count(number) != 0; }
     // The path of an existing file of that name (any case), or empty.
     std::filesystem::path find(std::string_view name) const;
@@ -47,15 +70,29 @@ class FileService {
         int recordLength = 128;
         int64_t position = 0;  // from 0
         std::filesystem::path path;
-        bool readOnly = false;  // the player may read the file but not write it
+        int refusal = 0;  // why it may only be read (EACCES, EROFS), or 0
     };
     OpenFile& file(int number);
     std::filesystem::path resolve(std::string_view name);  // refused names to the trap
     int64_t offsetOf(OpenFile& f, int32_t position);
+    // "" for a regular file, else why it is none; `mode` (when given) takes its mode bits.
+    std::string regularFile(int fd, mode_t* mode);
+    // One replace attempt; false with the reason in `why` when it failed, the file as before.
+    bool tryReplace(std::string_view name, std::string_view bytes, std::string& why);
+    // Counts a call into the file system; true (with errno set) when a test wants it to fail.
+    bool faultDue();
+
+    struct Fault {
+        int64_t nth = 0;
+        int error = 0;
+        bool lasting = false;
+    };
 
     std::filesystem::path directory_;
     Trap& trap_;
     std::map<int, OpenFile> open_;
+    Fault fault_;
+    int64_t calls_ = 0;
 };
 
 // True for a plain 8.3 name without path separator, drive or "..".

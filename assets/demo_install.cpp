@@ -55,21 +55,19 @@ void writeCatalogue(const fs::path& dir, const std::vector<Figure>& figs,
     options.directory = dir;
     HeadlessMachine machine(options, {});
     Program p(machine);
-    Catalogue c(p);
-    c.open();
-    c.create();
-    CatalogueHeader header = c.readHeader();
+    CatalogueImage c;
+    CatalogueHeader header = c.header();
     header.putCount(kFigureCountField, static_cast<int>(figs.size()));
     header.putCount(kLandscapeCountField, static_cast<int>(lands.size()));
-    c.writeHeader(header);
-    for (size_t i = 0; i < figs.size(); ++i) c.writeFigure(static_cast<int>(i + 1), figs[i].name);
+    c.setHeader(header);
+    for (size_t i = 0; i < figs.size(); ++i) c.setFigure(static_cast<int>(i + 1), figs[i].name);
     for (size_t i = 0; i < lands.size(); ++i) {
         std::string positions;
         for (const Target& t : lands[i].targets)
             positions += positionField(t.x) + positionField(t.y);
-        c.writeLandscape(static_cast<int>(i + 1), lands[i].name, positions);
+        c.setLandscape(static_cast<int>(i + 1), lands[i].name, positions);
     }
-    c.close();
+    Catalogue(p).store(c);
 }
 
 }  // namespace

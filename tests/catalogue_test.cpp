@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "files/pictures.h"
@@ -10,20 +11,29 @@
 namespace brazzel {
 namespace {
 
-struct Overflowed {};
+struct Overflowed {
+    std::string what;
+};
 
 class CatalogueTest : public ::testing::Test {
    protected:
     CatalogueTest() : p(h.program()), catalogue(p) {
         p.machine.trap().install([](const std::string& what) {
-            if (what == "Overflow") throw Overflowed{};
+            if (what.rfind("Overflow", 0) == 0) throw Overflowed{what};
             FAIL() << what;
         });
     }
     // A freshly created catalogue, open as file 1.
     void create() {
+        catalogue.store(CatalogueImage{});
         catalogue.open();
-        catalogue.create();
+    }
+    // The file read as an image, changed and stored; then open again, on the new file.
+    void change(const std::function<void(CatalogueImage&)>& f) {
+        CatalogueImage image = catalogue.image();
+        f(image);
+        catalogue.store(image);
+        catalogue.open();
     }
     // The file's bytes, positions counted from 1.
     std::string file() { return h.dir.read(kCatalogueName); }
@@ -56,8 +66,10 @@ TEST_F(CatalogueTest, IncrementingACountBlanksItsFieldAndLeavesTheRestOfTheHeade
     // The first figure: "1" at position 6, every other header byte as it was.
     CatalogueHeader header = catalogue.readHeader();
     header.putCount(kFigureCountField, catalogue.count(header, kFigureCountField) + 1);
-    catalogue.writeHeader(header);
-    catalogue.writeFigure(1, "PANZER");
+    change([&](CatalogueImage& c) {
+        c.setHeader(header);
+        c.setFigure(1, "PANZER");
+    });
     EXPECT_EQ(bytes(1, 9), "1 6011   ");
     EXPECT_EQ(bytes(10, 24), "PANZER         ");
     EXPECT_EQ(bytes(25, 25), " ");
@@ -66,7 +78,7 @@ TEST_F(CatalogueTest, IncrementingACountBlanksItsFieldAndLeavesTheRestOfTheHeade
     setHeader("1 6019 1 ");
     header = catalogue.readHeader();
     header.putCount(kFigureCountField, catalogue.count(header, kFigureCountField) + 1);
-    catalogue.writeHeader(header);
+    change([&](CatalogueImage& c) { c.setHeader(header); });
     EXPECT_EQ(bytes(6, 7), "10");
 
     // A hand-typed " 5" becomes "6 ", not "65"; what stood behind a one-digit count goes.
@@ -85,7 +97,7 @@ TEST_F(CatalogueTest, IncrementingACountBlanksItsFieldAndLeavesTheRestOfTheHeade
         setHeader(c.before);
         header = catalogue.readHeader();
         header.putCount(c.field, catalogue.count(header, c.field) + 1);
-        catalogue.writeHeader(header);
+        change([&](CatalogueImage& image) { image.setHeader(header); });
         EXPECT_EQ(bytes(1, 9), c.after);
     }
 }
@@ -93,8 +105,10 @@ TEST_F(CatalogueTest, IncrementingACountBlanksItsFieldAndLeavesTheRestOfTheHeade
 TEST_F(CatalogueTest, DecrementingACountBlanksTheFieldFirst) {
     create();
     setHeader("1 601101 ");
-    catalogue.writeCount(kFigureCountField, 9);
-    catalogue.writeCount(kLandscapeCountField, 0);
+    CatalogueHeader header = catalogue.readHeader();
+    header.putCount(kFigureCountField, 9);
+    header.putCount(kLandscapeCountField, 0);
+    change([&](CatalogueImage& c) { c.setHeader(header); });
     EXPECT_EQ(bytes(1, 9), "1 6019 0 ");
     EXPECT_EQ(catalogue.readCount(kFigureCountField), 9);
 }
@@ -105,22 +119,22 @@ TEST_F(CatalogueTest, SettingsAreWrittenAtTheirPlacesAndNothingElseChanges) {
     const std::string before = file();
     struct Case {
         const char* name;
-        void (*write)(Catalogue&);
+        void (*set)(CatalogueImage&);
         const char* header;
     } cases[] = {
-        {"sound off", [](Catalogue& c) { c.writeSound(0); }, "0 6017 3 "},
-        {"comments off", [](Catalogue& c) { c.writeComments(0); }, "1 6007 3 "},
-        {"game time 45", [](Catalogue& c) { c.writeGameTime(45); }, "145 17 3 "},
-        {"game time 999", [](Catalogue& c) { c.writeGameTime(999); }, "199917 3 "},
-        {"game time 120", [](Catalogue& c) { c.writeGameTime(120); }, "112017 3 "},
+        {"sound off", [](CatalogueImage& c) { c.setSound(0); }, "0 6017 3 "},
+        {"comments off", [](CatalogueImage& c) { c.setComments(0); }, "1 6007 3 "},
+        {"game time 45", [](CatalogueImage& c) { c.setGameTime(45); }, "145 17 3 "},
+        {"game time 999", [](CatalogueImage& c) { c.setGameTime(999); }, "199917 3 "},
+        {"game time 120", [](CatalogueImage& c) { c.setGameTime(120); }, "112017 3 "},
         // Only a catalogue of other text can bring a four-digit time into memory; written
         // back it stays inside its field, and the comments byte behind it is kept.
-        {"game time 1000", [](Catalogue& c) { c.writeGameTime(1000); }, "199917 3 "},
+        {"game time 1000", [](CatalogueImage& c) { c.setGameTime(1000); }, "199917 3 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         h.dir.write(kCatalogueName, before);
-        c.write(catalogue);
+        change(c.set);
         EXPECT_EQ(bytes(1, 9), c.header);
         EXPECT_EQ(file().substr(9), before.substr(9));
     }
@@ -150,9 +164,11 @@ TEST_F(CatalogueTest, FieldsReadWithBlanksIgnoredWhereverTheyStand) {
 
 TEST_F(CatalogueTest, RecordsLieBackToBackAndTheLastEndsWithTheFile) {
     create();
-    catalogue.writeFigure(20, std::string(15, 'Z'));
-    catalogue.writeLandscapeRecord(1, std::string(45, 'A'));
-    catalogue.writeLandscapeRecord(20, std::string(45, 'L'));
+    change([](CatalogueImage& c) {
+        c.setFigure(20, std::string(15, 'Z'));
+        c.setLandscapeRecord(1, std::string(45, 'A'));
+        c.setLandscapeRecord(20, std::string(45, 'L'));
+    });
     EXPECT_EQ(bytes(294, 294), " ");
     EXPECT_EQ(bytes(295, 309), std::string(15, 'Z'));
     EXPECT_EQ(bytes(310, 354), std::string(45, 'A'));
@@ -164,9 +180,9 @@ TEST_F(CatalogueTest, RecordsLieBackToBackAndTheLastEndsWithTheFile) {
 
     // Longer texts are cut to the record, so a write never reaches the next one; the
     // removal's zero bytes go in as they are.
-    catalogue.writeFigure(2, "A NAME THAT IS FAR TOO LONG");
+    change([](CatalogueImage& c) { c.setFigure(2, "A NAME THAT IS FAR TOO LONG"); });
     EXPECT_EQ(bytes(25, 40), "A NAME THAT IS  ");
-    catalogue.writeFigure(3, std::string(15, '\0'));
+    change([](CatalogueImage& c) { c.setFigure(3, std::string(15, '\0')); });
     EXPECT_EQ(bytes(40, 54), std::string(15, '\0'));
     EXPECT_EQ(catalogue.length(), 1209);
 }
@@ -180,7 +196,7 @@ TEST_F(CatalogueTest, ALandscapeKeepsItsNameAndFivePositionsInThreeCharactersEac
     for (int j = 0; j < kTargetPositions; ++j) part += positionField(x[j]) + positionField(y[j]);
     EXPECT_EQ(part, "5  126585346105157205207305257");
 
-    catalogue.writeLandscape(3, "WALD", part);
+    change([&](CatalogueImage& c) { c.setLandscape(3, "WALD", part); });
     EXPECT_EQ(bytes(400, 414), "WALD           ");
     EXPECT_EQ(bytes(415, 444), part);
     EXPECT_EQ(catalogue.landscapeRecord(3), "WALD           " + part);
@@ -221,7 +237,14 @@ TEST_F(CatalogueTest, ANumberNoIntegerHoldsIsAnOverflowForTheTrap) {
     create();
     setHeader("19E91    ");
     CatalogueHeader header = catalogue.readHeader();
-    EXPECT_THROW(catalogue.number(header, kGameTimeField), Overflowed);
+    try {
+        catalogue.number(header, kGameTimeField);
+        FAIL() << "9E9 must overflow";
+    } catch (const Overflowed& o) {
+        // The terminal names the file, the field and what stands in it.
+        EXPECT_EQ(o.what,
+                  "Overflow (brazzel.ini, game time): \"9E9\" is beyond the 16-bit integers");
+    }
 }
 
 // The names the installation gives a figure's and a landscape's pictures, and a round loads.

@@ -129,8 +129,8 @@ TEST(Hiscore, ABestResultTakesRowOneUnderTheTypedNameAndTheOthersMoveDown) {
         waitingName = t.name(1, 4, 12);
         waitingScore = t.score(1, 4, 12);
         for (int k = 2; k <= kHiscoreRows; ++k) t.expectRow(k, kDefaultHiscoreRecord);
-        // Until it is named the entry holds dots in the file.
-        EXPECT_EQ(t.file().substr(0, kHiscoreRecordLength), record("...............", "015.00"));
+        // Until it is named, nothing is stored: the table that was missing still is.
+        EXPECT_FALSE(t.h.dir.exists(kHiscoreName));
     });
     ASSERT_TRUE(t.show());
 
@@ -152,6 +152,22 @@ TEST(Hiscore, ABestResultTakesRowOneUnderTheTypedNameAndTheOthersMoveDown) {
     EXPECT_GE(t.h.machine->elapsed(), 2.0);  // the table stays until the last key
     EXPECT_TRUE(t.h.p->machine.keys().empty());
     EXPECT_FALSE(t.h.p->files.isOpen(kHiscoreFile));
+}
+
+// The window closed (or the script run out) while the name is asked: the table is stored
+// only with the name, so the file stays as it was before the round.
+TEST(Hiscore, EndedWhileTheNameIsAskedTheFileStaysAsBeforeTheRound) {
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "ten entries" : "no table yet");
+        Table t("wait 1\ntype an", 95, 60);
+        if (present) t.h.dir.write(kHiscoreName, fileOf(tenEntries()));
+        EXPECT_FALSE(t.show());
+        EXPECT_EQ(t.name(1, 4, 12), "AN.............");  // it was being asked
+        EXPECT_EQ(t.h.dir.exists(kHiscoreName), present);
+        if (present) {
+            EXPECT_EQ(t.file(), fileOf(tenEntries()));
+        }
+    }
 }
 
 TEST(Hiscore, ANewScoreGoesBelowEqualScoresAndTheTenthEntryDrops) {

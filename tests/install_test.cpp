@@ -329,6 +329,56 @@ TEST(Installation, RefusesAFileItMustNotMoveBeforeWritingAnything) {
     }
 }
 
+// A stray file under a numbered name stops an installation only where a rename would find it
+// in the way: the first rename may free the name that the second takes.
+TEST(Installation, ALandscapeIsRefusedOnlyWhereARenameWouldReallyCollide) {
+    const struct {
+        const char* name;
+        const char *before, *after;  // the files typed; a numbered name is a stray file
+        const char* refusal;         // nullptr: installed
+    } cases[] = {
+        {"the before-file bears the after picture's name", "LAND2B", "NACHHER", nullptr},
+        {"the after-file bears the before picture's name", "VORHER", "LAND2A", nullptr},
+        {"each bears the other's name", "LAND2B", "LAND2A",
+         "DATEI LAND2A.BMP IST SCHON VORHANDEN !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> steps =
+            c.refusal ? std::vector<std::string>{"4",
+                                                 "2",
+                                                 "type " + std::string(c.before),
+                                                 "ENTER",
+                                                 "type " + std::string(c.after),
+                                                 "ENTER",
+                                                 "?",
+                                                 "SPACE",
+                                                 "ESC"}
+                      : landscapeUpToName(c.before, c.after) +
+                            std::vector<std::string>{"type FELS", "ENTER", "ESC"};
+        OptionsScenario s(kThreeFigures, kOneLandscape, steps);
+        s.add(std::string(c.before) + ".bmp", landscapeBmp(3));
+        s.add(std::string(c.after) + ".bmp", landscapeBmp(4));
+        bool refused = false;
+        if (c.refusal) s.atProbe(0, [&] { refused = s.shows(c.refusal, 10, 90, 1, 9); });
+        ASSERT_TRUE(s.play());
+        if (c.refusal) {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(differences(s.files(), s.before), "");
+            continue;
+        }
+        Listing expected = s.before;
+        expected.erase(std::string(c.before) + ".bmp");
+        expected.erase(std::string(c.after) + ".bmp");
+        expected["land2a.bmp"] = landscapeBmp(3);
+        expected["land2b.bmp"] = landscapeBmp(4);
+        expected[kCatalogueName] =
+            written(written(s.before[kCatalogueName], 8, "2 "), landscapeRecordPosition(2),
+                    padded("FELS") + kStoredPositions);
+        EXPECT_EQ(differences(s.files(), expected), "");
+    }
+}
+
 TEST(Installation, AFileThatAlreadyBearsItsNumberedNameIsInstalledInPlace) {
     OptionsScenario s(kThreeFigures, kOneLandscape,
                       figureSteps("FIGUR4", "VIERTE") + std::vector<std::string>{"ESC"});

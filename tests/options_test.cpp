@@ -124,9 +124,9 @@ TEST(SettingScreens, ChangeTheValueInMemoryAndWriteOnlyTheirFieldOnEnter) {
         const std::string start = written(s.catalogue(), 1, c.start);
         s.h.dir.write(kCatalogueName, start);
         Trap& trap = s.p().machine.trap();
-        s.p().settings = {catalogueNumber(trap, std::string_view(c.start).substr(0, 1)),
-                          catalogueNumber(trap, std::string_view(c.start).substr(1, 3)),
-                          catalogueNumber(trap, std::string_view(c.start).substr(4, 1))};
+        s.p().settings = {catalogueNumber(trap, std::string_view(c.start).substr(0, 1), ""),
+                          catalogueNumber(trap, std::string_view(c.start).substr(1, 3), ""),
+                          catalogueNumber(trap, std::string_view(c.start).substr(4, 1), "")};
         s.before = listing(s.h.dir);
 
         ASSERT_TRUE(s.play());
@@ -147,7 +147,7 @@ TEST(SettingScreens, ATimeOutOfRangeFromADamagedFileIsBoundedBeforeEnterWritesIt
         OptionsScenario s({"PANZER"}, kOneLandscape, {"2", "ENTER", "ESC"});
         std::string start = written(s.catalogue(), 2, field);
         s.h.dir.write(kCatalogueName, start);
-        s.p().settings.gameTime = catalogueNumber(s.p().machine.trap(), field);
+        s.p().settings.gameTime = catalogueNumber(s.p().machine.trap(), field, "");
         s.before = listing(s.h.dir);
         ASSERT_TRUE(s.play());
         EXPECT_EQ(s.catalogue(), written(start, 2, "30 "));

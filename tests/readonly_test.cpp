@@ -200,7 +200,9 @@ TEST(ReadOnlyDirectory, ASettingAHiscoreOrAnInstallationGoesToTheErrorTrapAndThr
         {"sound off", kNobodyTable,
          "wait 3\nclick 60 140\nwait 1\nkey 3\nkey 2\nkey ENTER\nwait 1\nkey 3\n", 4.9},
         {"the first hiscore table", "", "wait 3\nclick 60 240\nwait 1\nkey 3\n", 3.9},
-        {"a hiscore", blankScores, "wait 3\nclick 60 240\nwait 1\nkey 3\n", 3.9},
+        // The table is stored once the name is typed.
+        {"a hiscore", blankScores,
+         "wait 3\nclick 60 240\nwait 1\ntype X\nkey ENTER\nwait 1\nkey 3\n", 4.9},
         {"the loose figure", kNobodyTable,
          "wait 3\nclick 60 140\nwait 1\nkey 4\nkey 1\ntype PIRAT\nkey ENTER\ntype PIRAT\n"
          "key ENTER\nwait 1\nkey 3\n",
@@ -223,6 +225,48 @@ TEST(ReadOnlyDirectory, ASettingAHiscoreOrAnInstallationGoesToTheErrorTrapAndThr
             f.check(run.said.find("Permission denied") != std::string::npos,
                     "the terminal heard: " + run.said);
             f.check(run.seconds < c.trapped + 1, "the run took " + std::to_string(run.seconds));
+            return f.text;
+        });
+        if (!run.ran) GTEST_SKIP() << run.skipped;
+        EXPECT_EQ(run.report, "");
+        EXPECT_TRUE(g.unchanged());
+    }
+}
+
+// Where only the catalogue or only the directory refuses, the refusal still reaches the trap
+// before anything has moved: a removal proves the catalogue writable before it deletes a
+// picture, an installation moves its pictures before it writes the catalogue.
+TEST(ReadOnlyDirectory, WhereOnlyTheCatalogueOrOnlyTheDirectoryRefusesNothingChanges) {
+    const struct {
+        const char* what;
+        const char* writable;  // made writable again: "." the directory, else a file
+        const char* refused;   // what stays read-only
+        std::string script;
+        double trapped;
+    } cases[] = {
+        {"a removal where the catalogue alone is read-only", ".", "brazzel.ini",
+         "wait 3\nclick 60 140\nwait 1\nkey 5\nkey 1\nkey ENTER\nwait 1\nkey 3\n", 4.9},
+        {"an installation where the catalogue alone is writable", "brazzel.ini", ".",
+         "wait 3\nclick 60 140\nwait 1\nkey 4\nkey 1\ntype PIRAT\nkey ENTER\ntype PIRAT\n"
+         "key ENTER\nwait 1\nkey 3\n",
+         5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadOnlyGame g;
+        fs::permissions(g.game / c.writable, fs::perms::all, fs::perm_options::add);
+        test::UnprivilegedRun run = test::runUnprivileged(g.game / c.refused, [&] {
+            Findings f;
+            bool boxOnView = false;
+            Played run = play(g.game, c.script, {{c.trapped, [&](Program& p) {
+                                                      boxOnView =
+                                                          p.screen.pixel(0, 112, 126) == 0 &&
+                                                          p.screen.pixel(0, 464, 196) == 0;
+                                                  }}});
+            f.check(boxOnView, "the error box is not on view");
+            f.check(run.status == 0, "exit status " + std::to_string(run.status));
+            f.check(run.said.find("Permission denied") != std::string::npos,
+                    "the terminal heard: " + run.said);
             return f.text;
         });
         if (!run.ran) GTEST_SKIP() << run.skipped;

@@ -92,22 +92,19 @@ inline void installContent(Harness& h, const std::vector<std::string>& figures,
         h.dir.write(landscapeFileName(n, kBeforePicture), landscapeBmp(landscapes[i].before));
         h.dir.write(landscapeFileName(n, kAfterPicture), landscapeBmp(landscapes[i].after));
     }
-    Program& p = h.program();
-    Catalogue c(p);
-    c.open();
-    c.create();
-    CatalogueHeader header = c.readHeader();
+    CatalogueImage c;
+    CatalogueHeader header = c.header();
     header.text[0] = static_cast<char>('0' + sound);
     header.text.replace(1, 3, positionField(gameTime));
     header.text[4] = static_cast<char>('0' + comments);
     header.putCount(kFigureCountField, static_cast<int>(figures.size()));
     header.putCount(kLandscapeCountField, static_cast<int>(landscapes.size()));
-    c.writeHeader(header);
-    for (size_t i = 0; i < figures.size(); ++i) c.writeFigure(static_cast<int>(i + 1), figures[i]);
+    c.setHeader(header);
+    for (size_t i = 0; i < figures.size(); ++i) c.setFigure(static_cast<int>(i + 1), figures[i]);
     for (size_t i = 0; i < landscapes.size(); ++i)
-        c.writeLandscape(static_cast<int>(i + 1), landscapes[i].name,
-                         positionPart(landscapes[i].positions));
-    c.close();
+        c.setLandscape(static_cast<int>(i + 1), landscapes[i].name,
+                       positionPart(landscapes[i].positions));
+    Catalogue(h.program()).store(c);
 }
 
 // A text as a screen shows it: where, and in which colours.

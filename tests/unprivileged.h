@@ -40,8 +40,8 @@ struct UnprivilegedRun {
     std::string report;   // what the piece returned; by convention empty when all went well
 };
 
-// Runs `piece` as a user who cannot write to `readOnlyDir` (see makeReadOnly) and returns
-// its report. Nothing the piece changes in memory reaches the caller.
+// Runs `piece` as a user who cannot write to `readOnlyDir` (see makeReadOnly; a file of it
+// will do) and returns its report. Nothing the piece changes in memory reaches the caller.
 inline UnprivilegedRun runUnprivileged(const std::filesystem::path& readOnlyDir,
                                        const std::function<std::string()>& piece) {
     int channel[2];

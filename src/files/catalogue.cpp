@@ -41,9 +41,12 @@ int16_t coordinate(std::string_view text) {
 
 }  // namespace
 
-int16_t catalogueNumber(Trap& trap, std::string_view text) {
+int16_t catalogueNumber(Trap& trap, std::string_view text, std::string_view field) {
     double value = std::nearbyint(textToNumber(text));
-    while (!(value >= INT16_MIN && value <= INT16_MAX)) trap.raise("Overflow");
+    while (!(value >= INT16_MIN && value <= INT16_MAX)) {
+        trap.raise("Overflow (" + std::string(kCatalogueName) + ", " + std::string(field) +
+                   "): \"" + std::string(text) + "\" is beyond the 16-bit integers");
+    }
     return static_cast<int16_t>(value);
 }
 
@@ -66,6 +69,59 @@ std::string positionField(int value) {
     return fitted(decimal(value), kPositionDigits);
 }
 
+CatalogueImage::CatalogueImage()
+    : bytes_(std::string(kDefaultHeader) + std::string(kRecordBytes, ' ')) {}
+
+CatalogueImage::CatalogueImage(std::string bytes) : bytes_(std::move(bytes)) {
+    bytes_.resize(kCatalogueLength, '\0');
+}
+
+void CatalogueImage::put(int32_t position, std::string_view text) {
+    const size_t at = static_cast<size_t>(position - 1);
+    bytes_.replace(at, std::min(text.size(), bytes_.size() - at),
+                   text.substr(0, bytes_.size() - at));
+}
+
+void CatalogueImage::put(int32_t position, std::string_view text, int length) {
+    put(position, fitted(text, length));
+}
+
+CatalogueHeader CatalogueImage::header() const {
+    return {bytes_.substr(0, kHeaderLength)};
+}
+
+void CatalogueImage::setHeader(const CatalogueHeader& header) {
+    put(1, header.text, kHeaderLength);
+}
+
+void CatalogueImage::setSound(int16_t sound) {
+    put(kSoundField.position, decimal(sound));
+}
+
+void CatalogueImage::setComments(int16_t comments) {
+    put(kCommentsField.position, decimal(comments));
+}
+
+void CatalogueImage::setGameTime(int16_t seconds) {
+    // Only a hand-edited catalogue brings a time of four digits into memory; written back
+    // whole, its last digit would land on the comments byte. The field holds 999 at most.
+    put(kGameTimeField.position, decimal(std::min<int16_t>(seconds, kMaxGameTime)),
+        kGameTimeField.length);
+}
+
+void CatalogueImage::setFigure(int n, std::string_view name) {
+    put(figureRecordPosition(n), name, kFigureRecordLength);
+}
+
+void CatalogueImage::setLandscapeRecord(int n, std::string_view record) {
+    put(landscapeRecordPosition(n), record, kLandscapeRecordLength);
+}
+
+void CatalogueImage::setLandscape(int n, std::string_view name, std::string_view positions) {
+    put(landscapeRecordPosition(n), name, kNamePartLength);
+    put(landscapePositionsPosition(n), positions, kPositionPartLength);
+}
+
 Catalogue::Catalogue(Program& p) : files_(p.files), trap_(p.machine.trap()) {}
 
 void Catalogue::open() {
@@ -80,9 +136,13 @@ int32_t Catalogue::length() {
     return files_.length(kCatalogueFile);
 }
 
-void Catalogue::create() {
-    files_.writeAt(kCatalogueFile, 1, kDefaultHeader);
-    files_.writeAt(kCatalogueFile, kFirstRecordPosition, std::string(kRecordBytes, ' '));
+CatalogueImage Catalogue::image() {
+    return CatalogueImage(read(1, kCatalogueLength));
+}
+
+void Catalogue::store(const CatalogueImage& image) {
+    close();
+    files_.replace(kCatalogueName, image.bytes());
 }
 
 std::string Catalogue::read(int32_t position, int length) {
@@ -91,58 +151,24 @@ std::string Catalogue::read(int32_t position, int length) {
     return buffer;
 }
 
-void Catalogue::write(int32_t position, std::string_view text, int length) {
-    files_.writeAt(kCatalogueFile, position, fitted(text, length));
-}
-
 CatalogueHeader Catalogue::readHeader() {
     return {read(1, kHeaderLength)};
 }
 
-void Catalogue::writeHeader(const CatalogueHeader& header) {
-    write(1, header.text, kHeaderLength);
-}
-
 int16_t Catalogue::number(const CatalogueHeader& header, HeaderField f) {
-    return catalogueNumber(trap_, header.field(f));
+    return catalogueNumber(trap_, header.field(f), f.name);
 }
 
 int16_t Catalogue::count(const CatalogueHeader& header, HeaderField f) {
     return usableCount(number(header, f));
 }
 
-void Catalogue::writeSound(int16_t sound) {
-    files_.writeAt(kCatalogueFile, kSoundField.position, decimal(sound));
-}
-
-void Catalogue::writeComments(int16_t comments) {
-    files_.writeAt(kCatalogueFile, kCommentsField.position, decimal(comments));
-}
-
-void Catalogue::writeGameTime(int16_t seconds) {
-    files_.writeAt(kCatalogueFile, kGameTimeField.position,
-                   std::string(static_cast<size_t>(kGameTimeField.length), ' '));
-    // Only a hand-edited catalogue brings a time of four digits into memory; written back
-    // whole, its last digit would land on the comments byte. The field holds 999 at most.
-    files_.writeAt(kCatalogueFile, kGameTimeField.position,
-                   decimal(std::min<int16_t>(seconds, kMaxGameTime)));
-}
-
 int16_t Catalogue::readCount(HeaderField f) {
-    return usableCount(catalogueNumber(trap_, read(f.position, f.length)));
-}
-
-void Catalogue::writeCount(HeaderField f, int value) {
-    files_.writeAt(kCatalogueFile, f.position, std::string(static_cast<size_t>(f.length), ' '));
-    files_.writeAt(kCatalogueFile, f.position, decimal(value));
+    return usableCount(catalogueNumber(trap_, read(f.position, f.length), f.name));
 }
 
 std::string Catalogue::figureName(int n) {
     return read(figureRecordPosition(n), kFigureRecordLength);
-}
-
-void Catalogue::writeFigure(int n, std::string_view name) {
-    write(figureRecordPosition(n), name, kFigureRecordLength);
 }
 
 std::string Catalogue::landscapeRecord(int n) {
@@ -155,15 +181,6 @@ std::string Catalogue::landscapeName(int n) {
 
 std::string Catalogue::landscapePositions(int n) {
     return read(landscapePositionsPosition(n), kPositionPartLength);
-}
-
-void Catalogue::writeLandscapeRecord(int n, std::string_view record) {
-    write(landscapeRecordPosition(n), record, kLandscapeRecordLength);
-}
-
-void Catalogue::writeLandscape(int n, std::string_view name, std::string_view positions) {
-    write(landscapeRecordPosition(n), name, kNamePartLength);
-    write(landscapePositionsPosition(n), positions, kPositionPartLength);
 }
 
 int16_t Catalogue::positionX(std::string_view positions, int j) {

@@ -28,16 +28,18 @@ inline constexpr int kNamePartLength = 15;
 inline constexpr int kPositionPartLength = 30;
 inline constexpr int kTargetPositions = 5;
 
-// A field of the header: where it starts (from 1) and how many characters it has.
+// A field of the header: where it starts (from 1), how many characters it has, and what the
+// error trap calls it.
 struct HeaderField {
     int32_t position;
     int length;
+    const char* name;
 };
-inline constexpr HeaderField kSoundField{1, 1};
-inline constexpr HeaderField kGameTimeField{2, 3};
-inline constexpr HeaderField kCommentsField{5, 1};
-inline constexpr HeaderField kFigureCountField{6, 2};
-inline constexpr HeaderField kLandscapeCountField{8, 2};
+inline constexpr HeaderField kSoundField{1, 1, "sound"};
+inline constexpr HeaderField kGameTimeField{2, 3, "game time"};
+inline constexpr HeaderField kCommentsField{5, 1, "comments"};
+inline constexpr HeaderField kFigureCountField{6, 2, "figure count"};
+inline constexpr HeaderField kLandscapeCountField{8, 2, "landscape count"};
 
 // Positions of the records, from 1.
 constexpr int32_t figureRecordPosition(int n) {
@@ -52,8 +54,8 @@ constexpr int32_t landscapePositionsPosition(int n) {
 
 // Reads a field's text as a number: blanks anywhere are ignored, blanks alone give 0, the
 // value is rounded to a whole number. A value that no 16-bit integer holds is an overflow
-// for the error trap.
-int16_t catalogueNumber(Trap& trap, std::string_view text);
+// for the error trap, which names the file, the field and the text.
+int16_t catalogueNumber(Trap& trap, std::string_view text, std::string_view field);
 
 // The header as the installation keeps it: the 9 characters read when its screen opened.
 struct CatalogueHeader {
@@ -74,6 +76,39 @@ int16_t usableCount(int16_t count);
 // characters (5 is "5  ", 126 is "126").
 std::string positionField(int value);
 
+// The whole file in memory. Every change is made here and stored in one step, so that the
+// file on the disk is always one whole version of itself: as before the change or after it.
+class CatalogueImage {
+   public:
+    // The default header and 1200 blanks: nothing installed.
+    CatalogueImage();
+    // A file's first 1209 bytes; what a shorter one lacks reads as zero bytes.
+    explicit CatalogueImage(std::string bytes);
+    const std::string& bytes() const { return bytes_; }
+
+    CatalogueHeader header() const;
+    void setHeader(const CatalogueHeader& header);
+
+    // A setting at its place in the header: sound and comments as "1" or "0", the game time
+    // as its digits padded with blanks to three characters (45 is stored "45 ").
+    void setSound(int16_t sound);
+    void setComments(int16_t comments);
+    void setGameTime(int16_t seconds);
+
+    // Records n = 1..20. A record is put in as given, cut or blank-padded to its length; the
+    // removal puts zero bytes into a record it vacates.
+    void setFigure(int n, std::string_view name);
+    void setLandscapeRecord(int n, std::string_view record);
+    void setLandscape(int n, std::string_view name, std::string_view positions);
+
+   private:
+    // `text` over the bytes from `position` (from 1) on, as a write there would put it.
+    void put(int32_t position, std::string_view text);
+    void put(int32_t position, std::string_view text, int length);
+
+    std::string bytes_;
+};
+
 class Catalogue {
    public:
     explicit Catalogue(Program& p);
@@ -83,36 +118,26 @@ class Catalogue {
     void close();
     int32_t length();
 
-    // The default header and 1200 blanks: 1209 bytes, nothing installed.
-    void create();
+    // The open file as an image, to change and store.
+    CatalogueImage image();
+    // Replaces the file by `image` in one step. The catalogue is closed first: a number
+    // still open on the old file would go on reading what it held.
+    void store(const CatalogueImage& image);
 
     CatalogueHeader readHeader();
-    void writeHeader(const CatalogueHeader& header);
     // A header field's number as it stands, and a count field's number as usableCount
     // gives it.
     int16_t number(const CatalogueHeader& header, HeaderField f);
     int16_t count(const CatalogueHeader& header, HeaderField f);
 
-    // A setting at its place in the header: sound and comments as "1" or "0", the game time
-    // as three blanks and then its digits (45 is stored "45 ").
-    void writeSound(int16_t sound);
-    void writeComments(int16_t comments);
-    void writeGameTime(int16_t seconds);
-
     // A count read by itself from its two characters, as usableCount gives it.
     int16_t readCount(HeaderField f);
-    // Two blanks, then the digits of the count ("9 " after ten).
-    void writeCount(HeaderField f, int value);
 
-    // Records n = 1..20. A record is written as given, cut or blank-padded to its length;
-    // the removal writes zero bytes over a record it vacates.
+    // Records n = 1..20.
     std::string figureName(int n);
-    void writeFigure(int n, std::string_view name);
     std::string landscapeRecord(int n);  // name part and position part, 45 bytes
     std::string landscapeName(int n);
     std::string landscapePositions(int n);
-    void writeLandscapeRecord(int n, std::string_view record);
-    void writeLandscape(int n, std::string_view name, std::string_view positions);
 
     // X and Y of target position j (0..4) in a position part: characters 6j + 1 to 6j + 3
     // and 6j + 4 to 6j + 6. A value beyond 16 bits gives the nearest 16-bit one, for the
@@ -122,7 +147,6 @@ class Catalogue {
 
    private:
     std::string read(int32_t position, int length);
-    void write(int32_t position, std::string_view text, int length);
 
     FileService& files_;
     Trap& trap_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/filenumbers.h"
 
@@ -22,17 +23,23 @@ inline constexpr int32_t kHiscoreLength = kHiscoreRows * kHiscoreRecordLength;
 inline constexpr std::string_view kDefaultHiscoreRecord = "NIEMAND        000.00";
 static_assert(kDefaultHiscoreRecord.size() == kHiscoreRecordLength);
 
-// The file, opened as records of 21 bytes numbered from 1.
+// The table in memory: read whole from the file (records of 21 bytes numbered from 1),
+// changed, and stored in one step, so that the file is always one whole table.
 class HiscoreTable {
    public:
     explicit HiscoreTable(Program& p);
-    // A file of any other length than ten records (a missing one included) is replaced by
-    // ten default records; the old content is lost.
-    void open();
-    std::string read(int k);
-    void write(int k, std::string_view record);
-    // Closes all files, as the table screen does when it is done with them.
-    void closeAll();
+    // Reads the file and closes all files, as the table screen does when it is done with
+    // them. A file of any other length than ten records (a missing one included) reads as
+    // ten default records, which replace it when they are stored; the old content is lost.
+    void load();
+    // Whether the file held ten records.
+    bool whole() const { return whole_; }
+    // Row k = 1..10.
+    const std::string& record(int k) const { return records_[static_cast<size_t>(k - 1)]; }
+    // A new record at row k: the rows from k on move down one, and the last one drops.
+    void insert(int k, std::string record);
+    // Replaces the file by the ten records in one step.
+    void store();
 
     static std::string_view scoreOf(std::string_view record) {
         return record.substr(kHiscoreNameLength, kScoreTextLength);
@@ -40,6 +47,8 @@ class HiscoreTable {
 
    private:
     FileService& files_;
+    std::vector<std::string> records_;
+    bool whole_ = false;
 };
 
 }  // namespace brazzel

@@ -1,7 +1,9 @@
 // Installing a figure or a landscape: the player names bitmap files of the game directory,
 // the screen checks them, asks for the name (and a landscape's five target positions),
-// writes the catalogue and then renames the files to the numbered names that a round reads.
+// renames the files to the numbered names that a round reads and then writes the catalogue.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/catalogue.h"
 #include "files/delivered.h"
@@ -79,6 +81,11 @@ constexpr int positionLabelY(int j) {
 }
 constexpr int kFieldBelowLabel = 20;
 
+// A picture of the player's and the numbered name it takes.
+struct Move {
+    std::string file, target;
+};
+
 std::string joined(std::string_view a, std::string_view b) {
     std::string out;
     out.reserve(a.size() + b.size());
@@ -116,17 +123,20 @@ class Installation {
         if (!typeFileName(kFigureFileX, kFigureFileY, file)) return;
         if (!mayMove(file) || !present(file, kFigureFileMissing)) return;
         const std::string target = figureFileName(count + 1);
-        if (!targetFree(target, file)) return;
+        if (!isFree(target, file)) {
+            refuse(fileMessage(target, kIsTaken));
+            return;
+        }
 
         draw(p_, kFigureNameLabel);
         std::string name;
         if (!typeName(kFigureNameX, kFigureNameY, name)) return;
 
         header_.putCount(kFigureCountField, count + 1);
-        catalogue_.writeHeader(header_);
-        catalogue_.writeFigure(count + 1, name);
-        p_.files.closeAll();
-        p_.files.rename(file, target);
+        CatalogueImage image = catalogue_.image();
+        image.setHeader(header_);
+        image.setFigure(count + 1, name);
+        install({{file, target}}, image);
     }
 
     void landscape() {
@@ -151,7 +161,18 @@ class Installation {
         if (!present(after, kAfterFileMissing)) return;
         const std::string beforeTarget = landscapeFileName(count + 1, kBeforePicture);
         const std::string afterTarget = landscapeFileName(count + 1, kAfterPicture);
-        if (!targetFree(beforeTarget, before) || !targetFree(afterTarget, after)) return;
+        // The renames run in an order in which each finds its new name free: the first may
+        // free the name that the second takes (a stray LAND2B.BMP as the picture before the
+        // explosion of landscape 2).
+        std::vector<Move> moves{{before, beforeTarget}, {after, afterTarget}};
+        if (!isFree(beforeTarget, before) || !isFree(afterTarget, after, before)) {
+            if (!isFree(afterTarget, after) || !isFree(beforeTarget, before, after)) {
+                refuse(fileMessage(isFree(beforeTarget, before) ? afterTarget : beforeTarget,
+                                   kIsTaken));
+                return;
+            }
+            std::swap(moves[0], moves[1]);
+        }
 
         std::string positions;
         for (int j = 1; j <= kTargetPositions; ++j)
@@ -163,11 +184,30 @@ class Installation {
         if (!typeName(kLandscapeNameX, kLandscapeNameY, name)) return;
 
         header_.putCount(kLandscapeCountField, count + 1);
-        catalogue_.writeHeader(header_);
-        catalogue_.writeLandscape(count + 1, name, positions);
+        CatalogueImage image = catalogue_.image();
+        image.setHeader(header_);
+        image.setLandscape(count + 1, name, positions);
+        install(moves, image);
+    }
+
+    // The pictures move first and the catalogue follows, so that it never names a picture
+    // that is not there. Should the player end or restart in the error trap before the
+    // catalogue is stored, the pictures move back under the names they had: no numbered
+    // picture is left behind that the catalogue does not list.
+    void install(const std::vector<Move>& moves, const CatalogueImage& image) {
         p_.files.closeAll();
-        p_.files.rename(before, beforeTarget);
-        p_.files.rename(after, afterTarget);
+        std::vector<Move> done;
+        try {
+            for (const Move& m : moves) {
+                const std::string spelt = p_.files.find(m.file).filename().string();
+                p_.files.rename(m.file, m.target);
+                done.push_back({spelt, m.target});
+            }
+            catalogue_.store(image);
+        } catch (...) {
+            for (auto m = done.rbegin(); m != done.rend(); ++m) p_.files.rename(m->target, m->file);
+            throw;
+        }
     }
 
     // A file name typed into its field and drawn again over it, with the extension added.
@@ -245,11 +285,13 @@ class Installation {
         return false;
     }
 
-    // A rename never replaces a file: a stray file under the numbered name would make it
-    // fail after the catalogue has been written. The file itself may already bear the name.
-    bool targetFree(const std::string& target, const std::string& file) {
-        if (sameName(target, file) || p_.files.find(target).empty()) return true;
-        return refuse(fileMessage(target, kIsTaken));
+    // A rename never replaces a file, so a stray file under the numbered name would stop
+    // it. The file itself may already bear the name, or a file that an earlier rename of the
+    // installation moves away.
+    bool isFree(const std::string& target, const std::string& file,
+                const std::string& movedAway = {}) {
+        return sameName(target, file) || sameName(target, movedAway) ||
+               p_.files.find(target).empty();
     }
 
     static std::string fileMessage(const std::string& file, std::string_view what) {

@@ -38,7 +38,7 @@ struct Setting {
     int valueX;
     int16_t Settings::*value;
     bool isGameTime;
-    void (Catalogue::*write)(int16_t);
+    void (CatalogueImage::*set)(int16_t);
 };
 constexpr Setting kComments{"KOMMENTAR",
                             "1     - AN",
@@ -46,12 +46,16 @@ constexpr Setting kComments{"KOMMENTAR",
                             138,
                             &Settings::comments,
                             false,
-                            &Catalogue::writeComments};
-constexpr Setting kGameTime{
-    "SPIELZEIT", "1     - MEHR ",          "2     - WENIGER", 138, &Settings::gameTime,
-    true,        &Catalogue::writeGameTime};
-constexpr Setting kSound{"SOUND",          "1     - AN", "2     - AUS",         90,
-                         &Settings::sound, false,        &Catalogue::writeSound};
+                            &CatalogueImage::setComments};
+constexpr Setting kGameTime{"SPIELZEIT",
+                            "1     - MEHR ",
+                            "2     - WENIGER",
+                            138,
+                            &Settings::gameTime,
+                            true,
+                            &CatalogueImage::setGameTime};
+constexpr Setting kSound{
+    "SOUND", "1     - AN", "2     - AUS", 90, &Settings::sound, false, &CatalogueImage::setSound};
 
 constexpr int kSettingTitleX = 20, kSettingTitleY = 30;
 constexpr Line kConfirmLine{"ENTER - OK", 10, 50, kTitleColours};
@@ -95,8 +99,9 @@ void settingScreen(Program& p, const Setting& s) {
     if (s.isGameTime) value = boundedGameTime(value);
     Catalogue catalogue(p);
     catalogue.open();
-    (catalogue.*s.write)(value);
-    catalogue.close();
+    CatalogueImage image = catalogue.image();
+    (image.*s.set)(value);
+    catalogue.store(image);
 }
 
 }  // namespace
@@ -107,11 +112,16 @@ void clearWorkArea(Program& p) {
 
 void optionsMenu(Program& p) {
     // The first visit after a start without a catalogue makes one; the settings in memory
-    // stay as the system check set them.
+    // stay as the system check set them. An empty file counts as none; a missing one is not
+    // opened, which would make it empty until the new one stands.
     Catalogue catalogue(p);
-    catalogue.open();
-    if (catalogue.length() == 0) catalogue.create();
-    catalogue.close();
+    int32_t length = 0;
+    if (!p.files.find(kCatalogueName).empty()) {
+        catalogue.open();
+        length = catalogue.length();
+        catalogue.close();
+    }
+    if (length == 0) catalogue.store(CatalogueImage{});
 
     fillBox(p.screen, kFrameInterior, kBackground);
     draw(p, kTitle);

@@ -44,7 +44,7 @@ struct Section {
     HeaderField countField;
     int recordLength;
     std::string (Catalogue::*readRecord)(int);
-    void (Catalogue::*writeRecord)(int, std::string_view);
+    void (CatalogueImage::*setRecord)(int, std::string_view);
     std::vector<std::string> (*pictures)(int n);
 };
 
@@ -60,14 +60,14 @@ const Section kFigures{{"FIGUR", 30, 30, kTitleColours},
                        kFigureCountField,
                        kFigureRecordLength,
                        &Catalogue::figureName,
-                       &Catalogue::writeFigure,
+                       &CatalogueImage::setFigure,
                        figurePictures};
 const Section kLandscapes{{"LANDSCHAFT", 30, 30, kTitleColours},
                           {"ES SIND KEINE LANDSCHAFTEN INSTALLIERT", 25, 30, kMessageColours},
                           kLandscapeCountField,
                           kLandscapeRecordLength,
                           &Catalogue::landscapeRecord,
-                          &Catalogue::writeLandscapeRecord,
+                          &CatalogueImage::setLandscapeRecord,
                           landscapePictures};
 
 class Removal {
@@ -130,21 +130,44 @@ class Removal {
         draw(p_, name, entryX(k), entryY(k), colours);
     }
 
-    // Entry n goes; the last entry c takes its place. A picture that is already gone counts
-    // as deleted and a last picture that is gone is not moved, so that an entry whose
-    // picture was lost can still be taken out here; the records and the count are written
-    // either way.
+    // Entry n goes; the last entry c takes its place. The catalogue is stored first, which
+    // also proves it writable before anything is deleted; then each of c's pictures replaces
+    // n's in one step, so that no listed entry is ever without its pictures. A picture that
+    // is already gone counts as deleted and a last picture that is gone is not moved, so that
+    // an entry whose picture was lost can still be taken out here; the records and the count
+    // are written either way.
     void remove(const Section& section, int n, int c) {
-        for (const std::string& picture : section.pictures(n))
-            if (present(picture)) p_.files.remove(picture);
-        if (n < c) {
-            const std::vector<std::string> from = section.pictures(c), to = section.pictures(n);
-            for (size_t i = 0; i < from.size(); ++i)
-                if (present(from[i])) p_.files.rename(from[i], to[i]);
-            (catalogue_.*section.writeRecord)(n, entries_[static_cast<size_t>(c)]);
+        const CatalogueImage before = catalogue_.image();
+        CatalogueImage image = before;
+        if (n < c) (image.*section.setRecord)(n, entries_[static_cast<size_t>(c)]);
+        (image.*section.setRecord)(c, entries_[0]);
+        CatalogueHeader header = image.header();
+        header.putCount(section.countField, c - 1);
+        image.setHeader(header);
+        catalogue_.store(image);
+
+        const std::vector<std::string> gone = section.pictures(n), last = section.pictures(c);
+        size_t done = 0;
+        auto movePictures = [&] {
+            for (; done < gone.size(); ++done) {
+                if (n < c && present(last[done]))
+                    p_.files.renameOver(last[done], gone[done]);
+                else if (present(gone[done]))
+                    p_.files.remove(gone[done]);
+            }
+        };
+        try {
+            movePictures();
+        } catch (...) {
+            // Ended or restarted in the error trap: the removal is undone while no picture
+            // has gone, and finished once one has, so that no picture is left that the
+            // catalogue does not list.
+            if (done == 0)
+                catalogue_.store(before);
+            else
+                movePictures();
+            throw;
         }
-        (catalogue_.*section.writeRecord)(c, entries_[0]);
-        catalogue_.writeCount(section.countField, c - 1);
         p_.files.closeAll();
     }
 

@@ -23,7 +23,6 @@ constexpr Colours kWaitingColours = kTitleColours;
 constexpr Colours kNewColours = kValueColours;
 
 constexpr char kNameless[] = "UNBEKANNT";
-constexpr char kWaitingForName = '.';
 
 constexpr float kSecondsPerMinute = 60.0f;
 // The largest number of hundredths that "ddd.dd" holds.
@@ -58,25 +57,25 @@ void showHiscore(Program& p) {
     for (const Line& label : kLabels) draw(p, label);
 
     HiscoreTable table(p);
-    table.open();
+    table.load();
     const float score = pointsPerMinute(p.game.hits, p.settings.gameTime);
     p.game.hits = score;
     const std::string text = scoreText(score);
 
     // An entry only makes room for a strictly lower score, so a tie goes below.
     int placed = 0;
+    for (int k = 1; k <= kHiscoreRows && placed == 0; ++k)
+        if (HiscoreTable::scoreOf(table.record(k)) < text) placed = k;
     for (int k = 1; k <= kHiscoreRows; ++k) {
-        std::string record = table.read(k);
-        if (placed == 0 && HiscoreTable::scoreOf(record) < text) {
-            for (int i = kHiscoreRows - 1; i >= k; --i) table.write(i + 1, table.read(i));
-            table.write(k, std::string(kHiscoreNameLength, kWaitingForName) + text);
+        if (k == placed) {
             draw(p, text, kScoreX, rowY(k), kWaitingColours);
-            placed = k;
-        } else {
-            draw(p, std::string_view(record).substr(0, kHiscoreNameLength), kNameX, rowY(k),
-                 kEntryColours);
-            draw(p, HiscoreTable::scoreOf(record), kScoreX, rowY(k), kEntryColours);
+            continue;
         }
+        // Below the new entry stand the rows it moves down.
+        const std::string& record = table.record(placed != 0 && k > placed ? k - 1 : k);
+        draw(p, std::string_view(record).substr(0, kHiscoreNameLength), kNameX, rowY(k),
+             kEntryColours);
+        draw(p, HiscoreTable::scoreOf(record), kScoreX, rowY(k), kEntryColours);
     }
 
     if (placed != 0) {
@@ -86,9 +85,13 @@ void showHiscore(Program& p) {
         name = padded(name, kHiscoreNameLength);
         draw(p, name, kNameX, rowY(placed), kNewColours);
         draw(p, text, kScoreX, rowY(placed), kNewColours);
-        table.write(placed, name + text);
+        // Stored once the name is known: a window closed while it is asked leaves the file
+        // as it was before the round.
+        table.insert(placed, name + text);
+        table.store();
+    } else if (!table.whole()) {
+        table.store();
     }
-    table.closeAll();
 
     p.machine.awaitKey();
 }

@@ -272,7 +272,7 @@ TEST(HiscoreFromTheMenu, ShowsTheTableWithoutAValidGameTime) {
         const char* what;
         std::string catalogue;
     } cases[] = {
-        {"wrong length", std::string(100, ' ')},
+        {"zero", "1  015 3 " + std::string(1200, ' ')},
         {"blank time", "1   15 3 " + std::string(1200, ' ')},
         {"letters", "1ABC15 3 " + std::string(1200, ' ')},
     };

@@ -61,6 +61,43 @@ TEST(OptionsMenu, CreatesAMissingCatalogueWithoutChangingTheSettingsInMemory) {
     EXPECT_EQ(differences(s.files(), expected), "");
 }
 
+// A catalogue of the wrong length is made whole again from inside the game: one cut short
+// was kept aside at the start, and the options menu makes a new one that takes an
+// installation; of a longer one the first 1209 bytes count, and the next change stores them.
+TEST(OptionsMenu, ACatalogueOfTheWrongLengthIsWholeAgainAfterTheNextChange) {
+    const std::string whole = "0 4510 0 " + std::string(1200, ' ');
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> steps;
+        std::string after;
+    } cases[] = {
+        {"cut short",
+         "1 601 3 2 ",
+         {"4", "1", "type KATZE", "ENTER", "type MIEZE", "ENTER", "ESC"},
+         written(written("1 601    " + std::string(1200, ' '), 6, "1 "), 10, padded("MIEZE"))},
+        {"longer", whole + "GARBAGE", {"1", "2", "ENTER", "ESC"}, written(whole, 5, "0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s(optionsScript(c.steps).text, "options");
+        copyGameFiles(s.h.dir);
+        s.h.dir.write(kCatalogueName, c.file);
+        s.h.dir.write("katze.bmp", figureBmp(12));
+        s.at(2.5, [&s] { s.p().machine.keys().push(keys::character('\r')); });  // warning 11
+        systemCheck(s.p());
+        ASSERT_EQ(mainMenu(s.p()), 3);
+        optionsMenu(s.p());
+        EXPECT_EQ(s.h.dir.read(kCatalogueName), c.after);
+        const bool cutShort = c.file.size() < 1209;
+        EXPECT_EQ(s.h.dir.exists("brazzel.ini.bad"), cutShort);
+        if (cutShort) {
+            EXPECT_EQ(s.h.dir.read("brazzel.ini.bad"), c.file);
+            EXPECT_EQ(s.h.dir.read("figur1.bmp"), figureBmp(12));
+        }
+    }
+}
+
 TEST(OptionsMenu, OtherKeysDoNothingAndDoNotRedraw) {
     OptionsScenario s({"PANZER"}, kOneLandscape,
                       {"?", "6", "0", "A", "UP", "F1", "ENTER", "SPACE", "BACKSPACE", "?", "ESC"});

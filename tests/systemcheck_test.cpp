@@ -132,6 +132,7 @@ struct CatalogueCase {
     Settings settings;
     std::vector<const char*> warnings;
     bool keptAsItWas;
+    bool setAside = false;  // as brazzel.ini.bad
 };
 
 TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
@@ -148,8 +149,12 @@ TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
         {"counts 20 and 20", "1 6012020" + kBlanks, {1, 60, 1}, {}, true},
         {"missing", std::nullopt, {1, 30, 1}, {kNothing}, false},
         {"empty", "", {1, 30, 1}, {kNothing}, false},
-        {"one byte short", "1 6015 3 " + kBlanks.substr(1), {0, 0, 0}, {}, true},
-        {"one byte long", "1 6015 3 " + kBlanks + " ", {0, 0, 0}, {}, true},
+        // Cut short, it is kept aside and the start is one without a catalogue; longer, it
+        // is read as far as a catalogue goes.
+        {"one byte short", "1 6015 3 " + kBlanks.substr(1), {1, 30, 1}, {kNothing}, false, true},
+        {"only its header", "0 4515 3 ", {1, 30, 1}, {kNothing}, false, true},
+        {"one byte long", "1 6015 3 " + kBlanks + " ", {1, 60, 1}, {}, true},
+        {"twice as long", "0 4515 3 " + kBlanks + "1 6015 3 " + kBlanks, {0, 45, 1}, {}, true},
     };
     for (const CatalogueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,6 +176,11 @@ TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
             EXPECT_EQ(start.h.dir.read("brazzel.ini"), *c.file);
         } else {
             EXPECT_FALSE(start.h.dir.exists("brazzel.ini"));
+        }
+        if (c.setAside) {
+            EXPECT_EQ(start.h.dir.read("brazzel.ini.bad"), *c.file);
+        } else {
+            EXPECT_FALSE(start.h.dir.exists("brazzel.ini.bad"));
         }
         EXPECT_FALSE(p.files.isOpen(1));
         EXPECT_EQ(p.screen.drawingPage(), 0);

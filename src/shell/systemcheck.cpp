@@ -87,13 +87,19 @@ void readSettings(Program& p) {
     Catalogue catalogue(p);
     catalogue.open();
     int32_t length = catalogue.length();
-    if (length == 0) {
-        // The open made an empty file; the options menu creates the real one on first use.
+    if (length < kCatalogueLength) {
+        // The open made an empty file; the options menu creates the real one on first use. A
+        // catalogue cut short (a copy that broke off) is kept aside for the player under a
+        // name the game never reads, and the game starts as without one.
         p.files.closeAll();
-        p.files.remove(kCatalogueName);
+        if (length == 0)
+            p.files.remove(kCatalogueName);
+        else
+            p.files.setAside(kCatalogueName);
         showWarning(p, Warning::NothingInstalled);
         p.settings = kMissingCatalogueSettings;
-    } else if (length == kCatalogueLength) {
+    } else {
+        // A longer file is read as far as a catalogue goes; the next change stores 1209 bytes.
         CatalogueHeader header = catalogue.readHeader();
         p.settings.sound = catalogue.number(header, kSoundField);
         p.settings.gameTime = catalogue.number(header, kGameTimeField);
@@ -109,7 +115,6 @@ void readSettings(Program& p) {
             if (landscapes == 0) showWarning(p, Warning::NoLandscapes);
         }
     }
-    // Any other length: the settings stay as the program started, and nobody is told.
     catalogue.close();
 }
 

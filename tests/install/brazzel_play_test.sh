@@ -60,13 +60,14 @@ ls -d "$home"/.local/share/brazzel.new.* >/dev/null 2>&1 && fail "first run: a h
 
 # The player's own files stay; a data file that went missing comes back; a data file under
 # another case counts as there.
-printf 'my catalogue' >"$game/brazzel.ini"
+catalogue=$(printf '%-1209s' '1 6011 1 MY FIGURE')
+printf '%s' "$catalogue" >"$game/brazzel.ini"
 printf 'my hiscores' >"$game/brazzel.dat"
 printf 'my figure' >"$game/figur1.bmp"
 rm -- "$game/schrift2.bmp"
 mv -- "$game/visiere.bmp" "$game/VISIERE.BMP"
 play "$home" -
-[ "$(cat "$game/brazzel.ini")" = 'my catalogue' ] || fail "later run: brazzel.ini replaced"
+[ "$(cat "$game/brazzel.ini")" = "$catalogue" ] || fail "later run: brazzel.ini replaced"
 [ "$(cat "$game/brazzel.dat")" = 'my hiscores' ] || fail "later run: brazzel.dat replaced"
 [ "$(cat "$game/figur1.bmp")" = 'my figure' ] || fail "later run: figur1.bmp replaced"
 cmp -s -- "$prefix/share/brazzel/schrift2.bmp" "$game/schrift2.bmp" ||

@@ -1,7 +1,12 @@
 // A game directory that the player may read but not write: a shared installation or a
 // read-only medium. What is installed there starts and plays; every write goes to the trap.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -273,6 +278,45 @@ TEST(ReadOnlyDirectory, WhereOnlyTheCatalogueOrOnlyTheDirectoryRefusesNothingCha
         EXPECT_EQ(run.report, "");
         EXPECT_TRUE(g.unchanged());
     }
+}
+
+// A medium that takes no write at all: the terminal names that cause, not a permission. The
+// game directory is mounted read-only in a mount namespace of a child of its own; where the
+// machine allows no such mount, the test is skipped.
+TEST(ReadOnlyFileSystem, AWriteSaysThatTheFileSystemIsReadOnly) {
+    ReadOnlyGame g;
+    test::makeWritable(g.copy.path());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char* dir = g.game.c_str();
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dir, dir, nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            ::_exit(2);
+        int failures = 0;
+        for (const char* script :
+             {"wait 3\nclick 60 140\nwait 1\nkey 3\nkey 2\nkey ENTER\nwait 1\nkey 3\n",
+              "wait 3\nclick 60 140\nwait 1\nkey 4\nkey 1\ntype PIRAT\nkey "
+              "ENTER\ntype PIRAT\nkey ENTER\nwait 1\nkey 3\n"}) {
+            const Played run = play(g.game, script, {});
+            if (run.status != 0 || run.said.find("Read-only file system") == std::string::npos ||
+                run.said.find("Permission denied") != std::string::npos) {
+                std::fprintf(stderr, "status %d, the terminal heard: %s\n", run.status,
+                             run.said.c_str());
+                ++failures;
+            }
+        }
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no read-only mount allowed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(g.unchanged());
 }
 
 }  // namespace

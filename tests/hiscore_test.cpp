@@ -154,14 +154,19 @@ TEST(Hiscore, ABestResultTakesRowOneUnderTheTypedNameAndTheOthersMoveDown) {
     EXPECT_FALSE(t.h.p->files.isOpen(kHiscoreFile));
 }
 
-// The window closed (or the script run out) while the name is asked: the table is stored
-// only with the name, so the file stays as it was before the round.
-TEST(Hiscore, EndedWhileTheNameIsAskedTheFileStaysAsBeforeTheRound) {
+// The window closed while the name is asked: the table is stored only with the name, so the
+// file stays as it was before the round.
+TEST(Hiscore, AWindowClosedWhileTheNameIsAskedLeavesTheFileAsBeforeTheRound) {
     for (const bool present : {true, false}) {
         SCOPED_TRACE(present ? "ten entries" : "no table yet");
-        Table t("wait 1\ntype an", 95, 60);
+        Table t("wait 1\ntype an\nwait 0.5\nclose", 95, 60);
         if (present) t.h.dir.write(kHiscoreName, fileOf(tenEntries()));
-        EXPECT_FALSE(t.show());
+        try {
+            showHiscore(*t.h.p);
+            ADD_FAILURE() << "the table returned";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 0);  // closed, not run out of script
+        }
         EXPECT_EQ(t.name(1, 4, 12), "AN.............");  // it was being asked
         EXPECT_EQ(t.h.dir.exists(kHiscoreName), present);
         if (present) {

@@ -133,6 +133,8 @@ TEST(Executable, AnswersHelpAndVersionAndRefusesNonsense) {
     EXPECT_EQ(run("--version >/dev/null"), 0);
     EXPECT_EQ(run("--frobnicate 2>/dev/null"), 1);
     EXPECT_EQ(run("--headless 2>/dev/null"), 1);
+    EXPECT_EQ(run("--renderer fast 2>/dev/null"), 1);
+    EXPECT_EQ(run("--renderer 2>/dev/null"), 1);
 }
 
 TEST(Executable, AHeadlessRunWithoutTheFontSheetSaysSoOnTheTerminal) {

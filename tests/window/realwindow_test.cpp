@@ -1,22 +1,12 @@
 // The game as a player meets it: the SDL build in a real X window (under Xvfb), driven with
 // real X events through xdotool, its sound taken from SDL's disk audio driver.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stb_image_write.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,117 +19,21 @@
 #include "platform/speaker.h"
 #include "ui/effects.h"
 #include "window/xdisplay.h"
-
-extern char** environ;
+#include "window/xsession.h"
 
 namespace brazzel {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using test::Child;
+using test::onPath;
+using test::readFile;
+using test::savePng;
 using test::Screenshot;
+using test::toWindow;
+using test::waitUntil;
+using test::WindowPoint;
 using test::XDisplay;
-
-// ---- processes -------------------------------------------------------------------------
-
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t from = 0;
-    while (from <= dirs.size()) {
-        size_t to = dirs.find(':', from);
-        if (to == std::string::npos) to = dirs.size();
-        fs::path candidate = fs::path(dirs.substr(from, to - from)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        from = to + 1;
-    }
-    return false;
-}
-
-// A child process that is ended (and reaped) when the object goes, however the test ends.
-class Child {
-   public:
-    // `args[0]` is looked up on PATH; stdout and stderr go to `output`; `environment` entries
-    // (NAME=value) replace those of this process; `keep` is a descriptor the child gets as 3.
-    Child(const std::vector<std::string>& args, const fs::path& output,
-          const std::vector<std::string>& environment = {}, int keep = -1) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            bool replaced = false;
-            for (const std::string& mine : environment)
-                if (entry.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0)
-                    replaced = true;
-            if (!replaced) env.push_back(entry);
-        }
-        env.insert(env.end(), environment.begin(), environment.end());
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (!running()) return;
-        ::kill(pid_, SIGTERM);
-        if (!waitExit(std::chrono::seconds(3))) {
-            ::kill(pid_, SIGKILL);
-            waitExit(std::chrono::seconds(3));
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    bool running() {
-        if (pid_ <= 0 || status_) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-        return !status_;
-    }
-    // True when the process has ended within `limit`.
-    bool waitExit(Clock::duration limit) {
-        const auto until = Clock::now() + limit;
-        while (running() && Clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return !running();
-    }
-    // The exit status, or -1 while it runs or when a signal ended it.
-    int exitStatus() {
-        if (running() || !status_ || !WIFEXITED(*status_)) return -1;
-        return WEXITSTATUS(*status_);
-    }
-
-   private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-// Runs `condition` every 20 ms until it holds or `limit` has passed.
-bool waitUntil(const std::function<bool()>& condition, Clock::duration limit) {
-    const auto until = Clock::now() + limit;
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // ---- what the page looks like in the window --------------------------------------------
 
@@ -153,17 +47,6 @@ bool near(uint32_t a, uint32_t b) {
         if (d < -24 || d > 24) return false;
     }
     return true;
-}
-
-struct WindowPoint {
-    int x, y;
-};
-
-// The window pixel that shows the centre of page pixel (px, py).
-WindowPoint toWindow(const Screenshot& shot, int px, int py) {
-    const Rect r = pageRectInWindow(shot.width, shot.height, Aspect::Display4x3);
-    return {r.x + static_cast<int>((px + 0.5) * r.w / kPageWidth),
-            r.y + static_cast<int>((py + 0.5) * r.h / kPageHeight)};
 }
 
 uint32_t pagePixel(const Screenshot& shot, int px, int py) {
@@ -184,15 +67,6 @@ int count(const Screenshot& shot, int x1, int y1, int x2, int y2, uint32_t colou
 int area(const Screenshot& shot, int x1, int y1, int x2, int y2) {
     WindowPoint a = toWindow(shot, x1, y1), b = toWindow(shot, x2, y2);
     return (b.x - a.x + 1) * (b.y - a.y + 1);
-}
-
-void savePng(const Screenshot& shot, const std::string& name) {
-    fs::path dir = BRAZZEL_TEST_OUTPUT;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    std::vector<uint8_t> bytes;
-    for (uint32_t c : shot.rgb) appendBE(bytes, c, 3);
-    stbi_write_png((dir / name).c_str(), shot.width, shot.height, 3, bytes.data(), shot.width * 3);
 }
 
 // ---- sound -----------------------------------------------------------------------------
@@ -219,17 +93,11 @@ std::vector<int16_t> missEffect() {
 
 // ---- the test --------------------------------------------------------------------------
 
-// What the game gets in its environment: the display and the audio file. Under AddressSanitizer
-// it draws through SDL's software renderer, because Mesa's GL driver keeps a one-time
-// allocation that it never frees and is unloaded before LeakSanitizer reports, so that no
-// suppression can name it (a window with a renderer and nothing else shows the same leak).
+// What the game gets in its environment: the display and the audio file.
 std::vector<std::string> gameEnvironment(const std::string& display, const fs::path& audio) {
-    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()};
-#ifdef __SANITIZE_ADDRESS__
-    env.push_back("SDL_RENDER_DRIVER=software");
-    env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
-#endif
+    std::vector<std::string> env = test::windowEnvironment(display);
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=" + audio.string());
     return env;
 }
 
@@ -245,22 +113,9 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     // The demo content, as a new game directory gets it: sound on, and no warning at the start.
     ASSERT_EQ(std::system((std::string(BRAZZEL_MKDEMO) + " " + game.string()).c_str()), 0);
 
-    // A display of our own: Xvfb picks a free number and tells it through descriptor 3.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-               dir.path() / "xvfb.log", {}, ready[1]);
-    ::close(ready[1]);
-    ASSERT_TRUE(xvfb.started());
-    std::string number;
-    {
-        pollfd pfd{ready[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&pfd, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(ready[0]);
-    }
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << readFile(dir.path() / "xvfb.log");
-    const std::string display = ":" + number;
+    const test::XServer xvfb(dir.path() / "xvfb.log");
+    const std::string display = xvfb.display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(dir.path() / "xvfb.log");
     ::setenv("DISPLAY", display.c_str(), 1);  // for xdotool
     XDisplay x(display);
     ASSERT_TRUE(x.open());

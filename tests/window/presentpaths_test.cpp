@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -170,21 +171,35 @@ class Window {
                    std::chrono::seconds(10));
     }
     // A window larger than the screen could not be looked at whole: it goes to the corner.
+    // Asked again while it has not taken the size, since SDL may make the window anew for its
+    // renderer after it first showed.
     bool resize(int w, int h) {
-        const std::string id = std::to_string(window_);
-        return xdotool("windowmove " + id + " 0 0 windowsize " + id + " " + std::to_string(w) +
-                       " " + std::to_string(h)) &&
-               test::waitUntil([&] { return shoot() && shot_.width == w && shot_.height == h; },
-                               std::chrono::seconds(5));
+        return test::waitUntil(
+            [&] {
+                if (shoot() && shot_.width == w && shot_.height == h) return true;
+                const std::string id = std::to_string(window_);
+                xdotool("windowmove " + id + " 0 0 windowsize " + id + " " + std::to_string(w) +
+                        " " + std::to_string(h));
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return false;
+            },
+            std::chrono::seconds(10));
     }
     bool move(int px, int py) {
         const test::WindowPoint at = test::toWindow(shot_, px, py);
         return xdotool("mousemove --window " + std::to_string(window_) + " " +
                        std::to_string(at.x) + " " + std::to_string(at.y));
     }
-    bool click(int px, int py) { return move(px, py) && xdotool("click 1"); }
+    bool click() { return xdotool("click 1"); }
     bool key(const std::string& name) { return xdotool("key " + name); }
 
+    // Waits until the window no longer shows `was`: the game has taken the move, the click or
+    // the key that changes it.
+    bool waitForChange(const Screenshot& was) {
+        return test::waitUntil(
+            [&] { return shoot() && compare(shot_, was, rounding(way_)).pixels > 0; },
+            std::chrono::seconds(10));
+    }
     // Waits until the window shows `expected`; what it showed last is in shot().
     Difference waitFor(const Screenshot& expected) {
         Difference last;
@@ -268,13 +283,25 @@ TEST_P(PresentPaths, ShowTheMenuARoundAndTheExplosionAsTheHeadlessPagesScaled) {
             << moment << ", surface against texture: " << between.describe();
     };
 
+    // Each step waits until the game has taken the one before: it reads the pointer when it
+    // polls, not when the button went down.
+    auto changeAll = [&](const std::function<bool(Window&)>& step) {
+        for (const auto& w : windows) {
+            const Screenshot was = w->shot();
+            ASSERT_TRUE(step(*w)) << w->way();
+            ASSERT_TRUE(w->waitForChange(was)) << "nothing changes in " << w->way() << w->log();
+        }
+    };
     for (const auto& w : windows) ASSERT_TRUE(w->move(kMenuX, kMenuY));
     expectShown("menu");
-    for (const auto& w : windows) ASSERT_TRUE(w->click(kSpielX, kSpielY) && w->move(kAimX, kAimY));
+    // The pointer on SPIEL, then the click.
+    ASSERT_NO_FATAL_FAILURE(changeAll([](Window& w) { return w.move(kSpielX, kSpielY); }));
+    ASSERT_NO_FATAL_FAILURE(changeAll([](Window& w) { return w.click(); }));
+    for (const auto& w : windows) ASSERT_TRUE(w->move(kAimX, kAimY));
     expectShown("round");
-    for (const auto& w : windows) ASSERT_TRUE(w->key("F5"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the weapon is taken
-    for (const auto& w : windows) ASSERT_TRUE(w->click(kAimX, kAimY));
+    // The atom bomb: its name and its crosshair; then the shot.
+    ASSERT_NO_FATAL_FAILURE(changeAll([](Window& w) { return w.key("F5"); }));
+    ASSERT_NO_FATAL_FAILURE(changeAll([](Window& w) { return w.click(); }));
     expectShown("explosion");
     for (const auto& w : windows)
         if (HasFailure()) std::cerr << w->log();

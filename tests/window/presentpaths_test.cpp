@@ -75,20 +75,18 @@ int rounding(const std::string& way) {
 void makeGame(test::Harness& h) {
     test::copyGameFiles(h.dir);
     ASSERT_EQ(std::system((std::string(BRAZZEL_MKDEMO) + " " + h.dir.path().string()).c_str()), 0);
-    Catalogue c(h.program());
-    c.open();
-    c.create();
-    CatalogueHeader header = c.readHeader();
+    CatalogueImage c;
+    CatalogueHeader header = c.header();
     header.text[0] = '0';  // sound
     header.text[4] = '0';  // remarks
     header.putCount(kFigureCountField, 1);
     header.putCount(kLandscapeCountField, 1);
-    c.writeHeader(header);
-    c.writeFigure(1, "ZIEL");
+    c.setHeader(header);
+    c.setFigure(1, "ZIEL");
     std::string places;
     for (int i = 0; i < 5; ++i) places += positionField(kTargetX) + positionField(kTargetY);
-    c.writeLandscape(1, "FELD", places);
-    c.close();
+    c.setLandscape(1, "FELD", places);
+    Catalogue(h.program()).store(c);
 }
 
 std::map<std::string, std::vector<uint32_t>> headlessPages(const fs::path& game) {

@@ -473,69 +473,62 @@ void Raster::writeLine(std::string_view text) {
 }
 
 void Raster::render(std::span<uint32_t> rgb) const {
-    std::array<uint32_t, 16> colour;
-    for (int a = 0; a < 16; ++a) colour[a] = colourValueToRgb(palette_[a]);
-    if (!textMode_) {
-        // Four pixels a step from two lookups of colour pairs: the page goes out at about half
-        // the speed of copying the result, where a lookup per pixel takes five times as long.
-        const uint64_t* pairs = pairColours().colours.data();
-        const uint8_t* page = pages_[visible_].data();
-        uint32_t* out = rgb.data();
-        for (size_t i = 0; i < kPageWidth * kPageHeight; i += 4) {
-            const uint64_t four[2] = {pairs[pairIndex(page + i)], pairs[pairIndex(page + i + 2)]};
-            std::memcpy(out + i, four, sizeof four);
-        }
-        return;
-    }
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            Cell cell = cells_[row * kTextColumns + column];
-            uint32_t fg = colour[cell.attribute & 15], bg = colour[cell.attribute >> 4 & 15];
-            for (int r = 0; r < kCellHeight; ++r) {
-                uint8_t bits = kTextFont[cell.ch][r];
-                uint32_t* out = &rgb[(row * kCellHeight + r) * kPageWidth + column * kCellWidth];
-                for (int c = 0; c < kCellWidth; ++c) out[c] = (bits & (0x80 >> c)) ? fg : bg;
-            }
-        }
-    }
+    render({0, 0, kPageWidth - 1, kPageHeight - 1}, rgb);
 }
 
 void Raster::render(const PageArea& area, std::span<uint32_t> rgb) const {
-    std::array<uint32_t, 16> colour;
-    for (int a = 0; a < 16; ++a) colour[a] = colourValueToRgb(palette_[a]);
     const int x1 = std::max(area.x1, 0), x2 = std::min(area.x2, kPageWidth - 1);
     const int y1 = std::max(area.y1, 0), y2 = std::min(area.y2, kPageHeight - 1);
+    if (x1 > x2 || y1 > y2) return;
+    const PaletteColours& colours = paletteColours();
     if (!textMode_) {
-        const auto& page = pages_[visible_];
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                rgb[y * kPageWidth + x] = colour[page[y * kPageWidth + x] & 15];
+        // Rows that span the page lie one behind the other: one run for all of them.
+        const bool whole = x1 == 0 && x2 == kPageWidth - 1;
+        const size_t run = static_cast<size_t>(x2 - x1 + 1) * (whole ? y2 - y1 + 1 : 1);
+        for (int y = y1; y <= (whole ? y1 : y2); ++y) {
+            const size_t at = static_cast<size_t>(y) * kPageWidth + static_cast<size_t>(x1);
+            renderRun(colours, pages_[visible_].data() + at, rgb.data() + at, run);
+        }
         return;
     }
     for (int y = y1; y <= y2; ++y) {
         for (int x = x1; x <= x2; ++x) {
             const Cell cell = cells_[y / kCellHeight * kTextColumns + x / kCellWidth];
             const bool lit = kTextFont[cell.ch][y % kCellHeight] & (0x80 >> x % kCellWidth);
-            rgb[y * kPageWidth + x] = colour[(lit ? cell.attribute : cell.attribute >> 4) & 15];
+            rgb[y * kPageWidth + x] =
+                colours.single[(lit ? cell.attribute : cell.attribute >> 4) & 15];
         }
     }
 }
 
-const Raster::PairColours& Raster::pairColours() const {
-    if (pairs_.colours.empty() || pairs_.palette != palette_) {
-        pairs_.colours.assign(kColourPairs, 0);
-        pairs_.palette = palette_;
+void Raster::renderRun(const PaletteColours& colours, const uint8_t* page, uint32_t* out,
+                       size_t n) {
+    // Four pixels a step from two lookups of colour pairs: the page goes out at about half
+    // the speed of copying the result, where a lookup per pixel takes five times as long.
+    const uint64_t* pairs = colours.pairs.data();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t four[2] = {pairs[pairIndex(page + i)], pairs[pairIndex(page + i + 2)]};
+        std::memcpy(out + i, four, sizeof four);
+    }
+    for (; i < n; ++i) out[i] = colours.single[page[i] & 15];
+}
+
+const Raster::PaletteColours& Raster::paletteColours() const {
+    if (colours_.pairs.empty() || colours_.palette != palette_) {
+        colours_.palette = palette_;
+        for (int a = 0; a < 16; ++a) colours_.single[a] = colourValueToRgb(palette_[a]);
+        colours_.pairs.assign(kColourPairs, 0);
         for (uint8_t first = 0; first < 16; ++first) {
             for (uint8_t second = 0; second < 16; ++second) {
                 const std::array<uint8_t, 2> attributes{first, second};
-                const std::array<uint32_t, 2> colours{colourValueToRgb(palette_[first]),
-                                                      colourValueToRgb(palette_[second])};
-                std::memcpy(&pairs_.colours[pairIndex(attributes.data())], colours.data(),
+                const std::array<uint32_t, 2> both{colours_.single[first], colours_.single[second]};
+                std::memcpy(&colours_.pairs[pairIndex(attributes.data())], both.data(),
                             sizeof(uint64_t));
             }
         }
     }
-    return pairs_;
+    return colours_;
 }
 
 std::vector<uint32_t> Raster::render() const {

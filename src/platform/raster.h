@@ -128,13 +128,16 @@ class Raster {
     void line(int x1, int y1, int x2, int y2, int attribute);
     bool inClip(int x, int y) const;
     void putChar(uint8_t ch);
-    // The colours of every two neighbouring attributes at once, for the palette of the last
-    // render: the page is rendered two pixels a step.
-    struct PairColours {
+    // The palette's colours, one by one and for every two neighbouring attributes at once,
+    // as of the last render: pages are rendered two pixels a lookup.
+    struct PaletteColours {
         std::array<uint8_t, 16> palette{};
-        std::vector<uint64_t> colours;
+        std::array<uint32_t, 16> single{};
+        std::vector<uint64_t> pairs;
     };
-    const PairColours& pairColours() const;
+    const PaletteColours& paletteColours() const;
+    static void renderRun(const PaletteColours& colours, const uint8_t* page, uint32_t* out,
+                          size_t n);
     // Page pixels of the drawing page may have changed: counted where that page is on view.
     void changed(int x1, int y1, int x2, int y2);
 
@@ -150,7 +153,7 @@ class Raster {
     bool textMode_ = false;
     int textBackground_ = 0;
     std::vector<Cell> cells_;
-    mutable PairColours pairs_;
+    mutable PaletteColours colours_;
     PageChanges changes_{kPageWidth, kPageHeight};
 };
 

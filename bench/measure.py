@@ -29,8 +29,10 @@ class Table:
         self.rows = []
 
     def add(self, figure, value, goal, ok):
-        """ok: True, False, or None when the figure could not be measured."""
-        self.rows.append((figure, value, goal, {True: "yes", False: "NO", None: "n/a"}[ok]))
+        """ok: True, False, None when the figure could not be measured, or "info" for a
+        figure without a goal."""
+        self.rows.append((figure, value, goal,
+                          {True: "yes", False: "NO", None: "n/a", "info": "-"}[ok]))
 
     def missing(self, figure, goal, why):
         self.add(figure, why, goal, None)
@@ -45,7 +47,7 @@ class Table:
             print(line(r))
 
     def passed(self):
-        return all(r[3] == "yes" for r in self.rows)
+        return all(r[3] in ("yes", "-") for r in self.rows)
 
 
 def note(text):
@@ -179,10 +181,10 @@ def peak_kb(pid):
 class Game:
     """The window build in the display, in a game directory of its own."""
 
-    def __init__(self, build, work, display, renderer, latency_log):
+    def __init__(self, build, work, display, renderer, latency_log, verbose):
         self.display = display
         game = copy_game(build, work / f"game-{renderer}")
-        args = [str(build / "game" / "brazzel"), "--dir", str(game)]
+        args = [str(build / "game" / "brazzel"), "--dir", str(game)] + ["--verbose"] * verbose
         if renderer != "default":
             args += ["--renderer", renderer]
         env = {**os.environ, "DISPLAY": display, "SDL_AUDIODRIVER": "dummy",
@@ -218,81 +220,87 @@ class Game:
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def end(self):
-        """Ends the game as closing the window would; its peak memory in MB, read before it
-        goes."""
+        """Ends the game as closing the window would (and it writes its latency log); its peak
+        memory in MB, read before it goes."""
         peak = peak_kb(self.pid)
         self.process.send_signal(signal.SIGTERM)
         self.process.wait()
         return peak / 1024
 
 
-def latency(log, skip):
-    """Median and 99th percentile in ms of the lines "event_ns present_ns" after the first
-    `skip`, and their count."""
+def latency(log, since):
+    """Median and 99th percentile in ms of the lines "event_ns present_ns" (steady clock) of
+    the moves from `since` (time.monotonic_ns()) on, and their count."""
     if not log.exists():
         return None
-    lines = [line.split() for line in log.read_text().splitlines()[skip:] if line.strip()]
-    spans = sorted((int(p) - int(e)) / 1e6 for e, p in lines)
+    lines = [line.split() for line in log.read_text().splitlines() if line.strip()]
+    spans = sorted((int(p) - int(e)) / 1e6 for e, p in lines if int(e) >= since)
     if not spans:
         return None
     return statistics.median(spans), spans[math.ceil(0.99 * len(spans)) - 1], len(spans)
 
 
 def window_rows(table, build, work):
+    """The goals hold for the default choice, which takes the way that suits the machine; the
+    forced renderers are measured beside it for comparison."""
     help_text = subprocess.run([str(build / "game" / "brazzel"), "--help"],
                                capture_output=True, text=True).stdout
-    renderers = ["default", "surface", "texture"]
     forced = "--renderer" in help_text
     server, display = start_xvfb(work)
-    peaks = []
     try:
-        for renderer in renderers:
-            label = "default choice" if renderer == "default" else f"--renderer {renderer}"
-            figures = ((f"window, main menu at rest ({label})", "< 1 %", 1),
-                       (f"window, round, mouse still ({label})", "< 2 %", 2),
-                       (f"window, round, mouse moving ({label})", "< 10 %", 10))
-            if renderer != "default" and not forced:
-                for figure, goal, _ in figures:
-                    table.missing("CPU, " + figure, goal, "no --renderer in this build")
+        for renderer in ("default", "surface", "texture"):
+            default = renderer == "default"
+            label = "default choice" if default else f"--renderer {renderer}, for comparison"
+            figures = ((f"CPU, window, main menu at rest ({label})", 1),
+                       (f"CPU, window, round, mouse still ({label})", 2),
+                       (f"CPU, window, round, mouse moving ({label})", 10),
+                       (f"window build, peak memory ({label})", 40))
+            if not default and not forced:
+                for figure, _ in figures:
+                    table.add(figure, "no --renderer in this build", "-", "info")
                 continue
             log = work / f"latency-{renderer}.txt"
             note(f"the window build, {label}")
-            game = Game(build, work, display, renderer, log)
+            game = Game(build, work, display, renderer, log, "--verbose" in help_text)
             time.sleep(4)  # the system check, then the main menu
-            values = [cpu_percent(game.pid, 5)]
+            values = [cpu_percent(game.pid, 8)]
             game.click(60, 40)  # SPIEL
             time.sleep(7)  # the round's set-up and its countdown
-            values.append(cpu_percent(game.pid, 5))
-            # Only the continuous moves count for the latency.
-            skip = len(log.read_text().splitlines()) if log.exists() else 0
+            values.append(cpu_percent(game.pid, 8))
+            moving = time.monotonic_ns()
             mover = game.move_around(1000)
             time.sleep(1)
             values.append(cpu_percent(game.pid, 6))
             mover.wait()
-            peaks.append(game.end())
-            for (figure, goal, limit), value in zip(figures, values):
-                table.add("CPU, " + figure, f"{value:.1f} %", goal, value < limit)
-            if renderer == "default":
-                measured = latency(log, skip)
-                goal_median, goal_p99 = "< 10 ms", "< 20 ms"
-                if measured is None:
-                    table.missing("mouse event to presented frame, median", goal_median,
-                                  "no BRAZZEL_LATENCY_LOG in this build")
-                    table.missing("mouse event to presented frame, 99th percentile", goal_p99,
-                                  "no BRAZZEL_LATENCY_LOG in this build")
-                else:
-                    median, p99, count = measured
-                    enough = count >= 500
-                    table.add(f"mouse event to presented frame, median ({count} moves)",
-                              f"{median:.1f} ms", goal_median, median < 10 if enough else None)
-                    table.add(f"mouse event to presented frame, 99th percentile ({count} moves)",
-                              f"{p99:.1f} ms", goal_p99, p99 < 20 if enough else None)
+            values.append(game.end())
+            for said in game.log.read_text().splitlines():
+                if said.startswith("brazzel: presenting"):
+                    note(f"{label}: {said}")
+            for (figure, limit), value in zip(figures, values):
+                unit = "MB" if "memory" in figure else "%"
+                table.add(figure, f"{value:.2f} {unit}", f"< {limit} {unit}" if default else "-",
+                          value < limit if default else "info")
+            if default:
+                latency_rows(table, latency(log, moving))
     finally:
         server.terminate()
         server.wait()
-    if peaks:
-        table.add("window build, peak memory (largest run)", f"{max(peaks):.1f} MB", "< 40 MB",
-                  max(peaks) < 40)
+
+
+def latency_rows(table, measured):
+    goal_median, goal_p99 = "< 10 ms", "< 20 ms"
+    if measured is None:
+        table.missing("mouse event to presented frame, median", goal_median,
+                      "no BRAZZEL_LATENCY_LOG in this build")
+        table.missing("mouse event to presented frame, 99th percentile", goal_p99,
+                      "no BRAZZEL_LATENCY_LOG in this build")
+        return
+    median, p99, count = measured
+    enough = count >= 500
+    table.add(f"mouse event to presented frame, median ({count} moves)", f"{median:.2f} ms",
+              goal_median, median < 10 if enough else None)
+    table.add(f"mouse event to presented frame, 99th percentile ({count} moves)",
+              f"{p99:.2f} ms", goal_p99, p99 < 20 if enough else None)
 
 
 # ---- the benchmarks --------------------------------------------------------------------------

@@ -72,10 +72,23 @@ fs::path FileService::find(std::string_view name) const {
     return {};
 }
 
-fs::path FileService::resolve(std::string_view name) {
+void FileService::requireDosName(std::string_view name) {
     while (!isDosName(name)) trap_.raise("Bad file name: " + std::string(name));
-    fs::path existing = find(name);
-    return existing.empty() ? directory_ / std::string(name) : existing;
+}
+
+fs::path FileService::existing(std::string_view name) {
+    for (;;) {
+        requireDosName(name);
+        fs::path path = find(name);
+        if (!path.empty()) return path;
+        trap_.raise("File not found: " + std::string(name));
+    }
+}
+
+fs::path FileService::resolve(std::string_view name) {
+    requireDosName(name);
+    fs::path path = find(name);
+    return path.empty() ? directory_ / std::string(name) : path;
 }
 
 FileService::OpenFile& FileService::file(int number) {
@@ -232,12 +245,7 @@ void FileService::closeAll() {
 
 void FileService::remove(std::string_view name) {
     for (;;) {
-        while (!isDosName(name)) trap_.raise("Bad file name: " + std::string(name));
-        fs::path path = find(name);
-        if (path.empty()) {
-            trap_.raise("File not found: " + std::string(name));
-            continue;
-        }
+        const fs::path path = existing(name);
         bool isOpen = std::any_of(open_.begin(), open_.end(),
                                   [&](const auto& e) { return e.second.path == path; });
         if (isOpen) {
@@ -263,20 +271,16 @@ void FileService::remove(std::string_view name) {
 
 void FileService::rename(std::string_view from, std::string_view to) {
     for (;;) {
-        while (!isDosName(from)) trap_.raise("Bad file name: " + std::string(from));
-        while (!isDosName(to)) trap_.raise("Bad file name: " + std::string(to));
-        fs::path source = find(from);
-        if (source.empty()) {
-            trap_.raise("File not found: " + std::string(from));
-            continue;
-        }
-        fs::path existing = find(to);
-        if (!existing.empty() && existing != source) {
+        requireDosName(from);
+        requireDosName(to);
+        const fs::path source = existing(from);
+        const fs::path taken = find(to);
+        if (!taken.empty() && taken != source) {
             trap_.raise("File already exists: " + std::string(to));
             continue;
         }
         fs::path target = directory_ / std::string(to);
-        if (existing == source) {  // the same file under another case: a plain rename
+        if (taken == source) {  // the same file under another case: a plain rename
             if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
         } else if (!faultDue() && ::link(source.c_str(), target.c_str()) == 0) {
             // link() never replaces an existing file, unlike rename(); then drop the old name,
@@ -298,13 +302,9 @@ void FileService::rename(std::string_view from, std::string_view to) {
 
 void FileService::renameOver(std::string_view from, std::string_view to) {
     for (;;) {
-        while (!isDosName(from)) trap_.raise("Bad file name: " + std::string(from));
-        while (!isDosName(to)) trap_.raise("Bad file name: " + std::string(to));
-        fs::path source = find(from);
-        if (source.empty()) {
-            trap_.raise("File not found: " + std::string(from));
-            continue;
-        }
+        requireDosName(from);
+        requireDosName(to);
+        const fs::path source = existing(from);
         // The new name as it is spelt in the directory, so that no second spelling is left.
         fs::path target = find(to);
         if (target.empty() || target == source) target = directory_ / std::string(to);
@@ -315,12 +315,7 @@ void FileService::renameOver(std::string_view from, std::string_view to) {
 
 void FileService::setAside(std::string_view name) {
     for (;;) {
-        while (!isDosName(name)) trap_.raise("Bad file name: " + std::string(name));
-        fs::path path = find(name);
-        if (path.empty()) {
-            trap_.raise("File not found: " + std::string(name));
-            continue;
-        }
+        const fs::path path = existing(name);
         const fs::path aside = path.string() + kAsideSuffix;
         if (!faultDue() && ::rename(path.c_str(), aside.c_str()) == 0) return;
         trap_.raise(reason("Path/File access error", name));

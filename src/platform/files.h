@@ -73,6 +73,10 @@ class FileService {
         int refusal = 0;  // why it may only be read (EACCES, EROFS), or 0
     };
     OpenFile& file(int number);
+    // Until `name` is a DOS name, the trap; retry asks again.
+    void requireDosName(std::string_view name);
+    // The file of that name in the directory, the trap until there is one.
+    std::filesystem::path existing(std::string_view name);
     std::filesystem::path resolve(std::string_view name);  // refused names to the trap
     int64_t offsetOf(OpenFile& f, int32_t position);
     // "" for a regular file, else why it is none; `mode` (when given) takes its mode bits.

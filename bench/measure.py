@@ -279,7 +279,7 @@ def window_rows(table, build, work):
             for (figure, limit), value in zip(figures, values):
                 unit = "MB" if "memory" in figure else "%"
                 table.add(figure, f"{value:.2f} {unit}", f"< {limit} {unit}" if default else "-",
-                          value < limit if default else "info")
+                          round(value, 2) < limit if default else "info")
             if default:
                 latency_rows(table, latency(log, moving))
     finally:

@@ -96,6 +96,19 @@ TEST(SdlMachine, RunsFramesAtTheFrameRate) {
     EXPECT_LT(now, kSecondsPerDay);
 }
 
+TEST(SdlMachine, AWaitLoopAfterAFrameSleepsBetweenItsPolls) {
+    // The few pauses of a pass right after the frame wait return at once; a loop that goes
+    // on polling must not spin.
+    SdlMachine machine(oneTimesWindow());
+    machine.frame();
+    const auto start = Clock::now();
+    for (int i = 0; i < 40; ++i) machine.pause();
+    EXPECT_GE(secondsSince(start), 30 * kPollSeconds);
+    const auto keys = Clock::now();
+    for (int i = 0; i < 20; ++i) machine.awaitInput();
+    EXPECT_GE(secondsSince(keys), 20 * kPollSeconds);
+}
+
 TEST(SdlMachine, ADelayLastsItsTimeAndTakesTheKeysPressedMeanwhile) {
     SdlMachine machine(oneTimesWindow());
     pressKey(SDLK_ESCAPE);

@@ -40,6 +40,12 @@ using Seconds = std::chrono::duration<double>;
 constexpr int kAudioBufferSamples = 512;
 // A device that has asked for no samples for this long plays nothing: we go on without it.
 constexpr double kAudioStallSeconds = 0.5;
+// The pauses after a frame wait that return at once (SdlMachine::pause): more than a pass of
+// the round makes.
+constexpr int kFreePauses = 8;
+// After this long without input a frame lasts up to kRestFrames frames, or until input comes.
+constexpr auto kRestAfter = std::chrono::milliseconds(500);
+constexpr int kRestFrames = 4;
 
 double secondsSinceLocalMidnight() {
     const auto wall = std::chrono::system_clock::now();
@@ -189,6 +195,13 @@ struct SdlMachine::Impl {
     void presentThroughSurface(const std::vector<PageArea>& areas);
     void presentThroughTexture(std::vector<PageArea> areas);
     void redrawSoon();
+    int64_t frameSlot(Clock::time_point t) const {
+        return static_cast<int64_t>(std::floor(Seconds(t - start).count() / kFrameSeconds));
+    }
+    Clock::time_point slotStart(int64_t slot) const {
+        return start + std::chrono::duration_cast<Clock::duration>(
+                           Seconds(static_cast<double>(slot) * kFrameSeconds));
+    }
     void outputSize(int& w, int& h);
     void writeLatencyLog() const;
     void pumpEvents();
@@ -220,6 +233,10 @@ struct SdlMachine::Impl {
     const double startOfDay = secondsSinceLocalMidnight();
     // The 1/60-s slot of the real clock of the last present: one present a slot at most.
     int64_t presentedSlot = std::numeric_limits<int64_t>::min();
+    // The slot that the last frame wait reached, and the pauses still free in it.
+    int64_t waitedSlot = std::numeric_limits<int64_t>::min();
+    int freePauses = 0;
+    Clock::time_point lastEvent = start;  // when the desktop last sent something
     int buttonsPressedSinceRead = 0;
 
     // Mouse moves on their way to the screen, kept when BRAZZEL_LATENCY_LOG names a file:
@@ -424,9 +441,7 @@ void SdlMachine::Impl::waitForRoom() {
 // shows it at once.
 void SdlMachine::Impl::presentChanges() {
     if (!redrawAll && !shown.behind(machine.screen())) return;
-    const Clock::time_point now = Clock::now();
-    const auto slot =
-        static_cast<int64_t>(std::floor(Seconds(now - start).count() / kFrameSeconds));
+    const int64_t slot = frameSlot(Clock::now());
     if (slot == presentedSlot) return;
     const std::vector<PageArea> areas = shown.update(machine.screen());
     if (areas.empty() && !redrawAll) return;
@@ -550,6 +565,7 @@ void SdlMachine::Impl::toggleFullscreen() {
 void SdlMachine::Impl::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        lastEvent = Clock::now();
         switch (event.type) {
             case SDL_QUIT:
                 throw ProgramEnd{0};
@@ -608,23 +624,45 @@ SdlMachine::SdlMachine(SdlOptions options)
 SdlMachine::~SdlMachine() = default;
 
 void SdlMachine::frame() {
-    impl_->presentChanges();
+    Impl& m = *impl_;
+    m.presentChanges();
     // Wait for the next 1/60-s boundary of the real clock: a steady rate however long the
     // game's pass took, and no rush to catch up after a slow one.
-    const double elapsed = Seconds(Clock::now() - impl_->start).count();
-    const double next = (std::floor(elapsed / kFrameSeconds) + 1.0) * kFrameSeconds;
-    std::this_thread::sleep_until(impl_->start +
-                                  std::chrono::duration_cast<Clock::duration>(Seconds(next)));
+    const Clock::time_point now = Clock::now();
+    Clock::time_point until = m.slotStart(m.frameSlot(now) + 1);
+    // While nothing comes from the desktop, a frame may last a few: a menu or a round at rest
+    // wakes the program a few times a second instead of sixty, and the first move or key
+    // wakes it at once, to go on at the frame rate from the next boundary.
+    if (now - m.lastEvent > kRestAfter) {
+        const Clock::time_point latest = m.slotStart(m.frameSlot(now) + kRestFrames);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(latest - now);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 0)
+            until = latest;
+        else
+            until = m.slotStart(m.frameSlot(Clock::now()) + 1);
+    }
+    std::this_thread::sleep_until(until);
     // Events last, so that what arrived during the wait is there for the pass that follows.
     impl_->pumpEvents();
+    impl_->waitedSlot = impl_->frameSlot(Clock::now());
+    impl_->freePauses = kFreePauses;
 }
 
 void SdlMachine::pause() {
+    // The frame wait has paced the pass that follows it, and has just taken the events: the
+    // pauses of the pass's key and clock polls need neither sleep nor look for events, so that
+    // a round wakes the program once a frame rather than five times. A loop that goes on
+    // polling in the same frame is a wait loop, and sleeps again.
+    if (impl_->freePauses > 0 && impl_->frameSlot(Clock::now()) == impl_->waitedSlot) {
+        --impl_->freePauses;
+        impl_->presentChanges();
+        return;
+    }
     impl_->idle(kPollSeconds);
 }
 
 void SdlMachine::awaitInput() {
-    pause();
+    impl_->idle(kPollSeconds);
 }
 
 void SdlMachine::delay(double seconds) {

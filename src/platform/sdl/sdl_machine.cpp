@@ -205,6 +205,7 @@ struct SdlMachine::Impl {
     void outputSize(int& w, int& h);
     void writeLatencyLog() const;
     void pumpEvents();
+    bool takeEventsUntil(Clock::time_point until, bool firstOnly);
     void idle(double seconds);
     void toggleFullscreen();
     int64_t playPosition();
@@ -605,6 +606,21 @@ void SdlMachine::Impl::pumpEvents() {
     }
 }
 
+// Sleeps until `until` and takes the events as they come, so that a mouse move is taken (and
+// its time kept) when it came rather than at the end of the wait. Returns whether any came;
+// with `firstOnly`, at the first.
+bool SdlMachine::Impl::takeEventsUntil(Clock::time_point until, bool firstOnly) {
+    bool came = false;
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 0) break;
+        pumpEvents();
+        came = true;
+        if (firstOnly) break;
+    }
+    return came;
+}
+
 // The step of every wait: the page is shown when a frame is due, and what arrived while
 // sleeping is taken.
 void SdlMachine::Impl::idle(double seconds) {
@@ -635,17 +651,14 @@ void SdlMachine::frame() {
     // wakes it at once, to go on at the frame rate from the next boundary.
     if (now - m.lastEvent > kRestAfter) {
         const Clock::time_point latest = m.slotStart(m.frameSlot(now) + kRestFrames);
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(latest - now);
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 0)
-            until = latest;
-        else
-            until = m.slotStart(m.frameSlot(Clock::now()) + 1);
+        until =
+            m.takeEventsUntil(latest, true) ? m.slotStart(m.frameSlot(Clock::now()) + 1) : latest;
     }
-    std::this_thread::sleep_until(until);
+    m.takeEventsUntil(until, false);
     // Events last, so that what arrived during the wait is there for the pass that follows.
-    impl_->pumpEvents();
-    impl_->waitedSlot = impl_->frameSlot(Clock::now());
-    impl_->freePauses = kFreePauses;
+    m.pumpEvents();
+    m.waitedSlot = m.frameSlot(Clock::now());
+    m.freePauses = kFreePauses;
 }
 
 void SdlMachine::pause() {

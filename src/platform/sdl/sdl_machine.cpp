@@ -43,7 +43,8 @@ constexpr double kAudioStallSeconds = 0.5;
 // The pauses after a frame wait that return at once (SdlMachine::pause): more than a pass of
 // the round makes.
 constexpr int kFreePauses = 8;
-// After this long without input a frame lasts up to kRestFrames frames, or until input comes.
+// After this long without input or anything new to show, a frame lasts up to kRestFrames
+// frames, or until input comes.
 constexpr auto kRestAfter = std::chrono::milliseconds(500);
 constexpr int kRestFrames = 4;
 
@@ -237,7 +238,8 @@ struct SdlMachine::Impl {
     // The slot that the last frame wait reached, and the pauses still free in it.
     int64_t waitedSlot = std::numeric_limits<int64_t>::min();
     int freePauses = 0;
-    Clock::time_point lastEvent = start;  // when the desktop last sent something
+    // When the desktop last sent something or the window last showed something new.
+    Clock::time_point lastActivity = start;
     int buttonsPressedSinceRead = 0;
 
     // Mouse moves on their way to the screen, kept when BRAZZEL_LATENCY_LOG names a file:
@@ -451,6 +453,7 @@ void SdlMachine::Impl::presentChanges() {
     else
         presentThroughTexture(areas);
     presentedSlot = slot;
+    lastActivity = Clock::now();
     if (!latencyLog.empty()) {
         const int64_t presented = nanoseconds(Clock::now());
         for (int64_t taken : movesRead) movesShown.emplace_back(taken, presented);
@@ -566,7 +569,7 @@ void SdlMachine::Impl::toggleFullscreen() {
 void SdlMachine::Impl::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        lastEvent = Clock::now();
+        lastActivity = Clock::now();
         switch (event.type) {
             case SDL_QUIT:
                 throw ProgramEnd{0};
@@ -613,7 +616,8 @@ bool SdlMachine::Impl::takeEventsUntil(Clock::time_point until, bool firstOnly) 
     bool came = false;
     for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 0) break;
+        // SDL may come back before its time with nothing: the wait goes on then.
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 0) continue;
         pumpEvents();
         came = true;
         if (firstOnly) break;
@@ -646,10 +650,12 @@ void SdlMachine::frame() {
     // game's pass took, and no rush to catch up after a slow one.
     const Clock::time_point now = Clock::now();
     Clock::time_point until = m.slotStart(m.frameSlot(now) + 1);
-    // While nothing comes from the desktop, a frame may last a few: a menu or a round at rest
-    // wakes the program a few times a second instead of sixty, and the first move or key
-    // wakes it at once, to go on at the frame rate from the next boundary.
-    if (now - m.lastEvent > kRestAfter) {
+    // While nothing comes from the desktop and nothing changes on the screen, a frame may
+    // last a few: a menu or a round at rest wakes the program a few times a second instead
+    // of sixty, and the first move or key wakes it at once, to go on at the frame rate from
+    // the next boundary. A screen just drawn gets its first polls at the frame rate, so that
+    // a click made as soon as it shows comes after them, as it always has.
+    if (now - m.lastActivity > kRestAfter) {
         const Clock::time_point latest = m.slotStart(m.frameSlot(now) + kRestFrames);
         until =
             m.takeEventsUntil(latest, true) ? m.slotStart(m.frameSlot(Clock::now()) + 1) : latest;

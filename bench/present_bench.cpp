@@ -9,22 +9,18 @@
 #include "platform/presentation.h"
 #include "platform/raster.h"
 #include "platform/windowpixels.h"
+#include "screen_fixture.h"
 #include "side_by_side.h"
 
 namespace brazzel {
 namespace {
 
-struct Screen {
-    Screen() {
-        trap.install([](const std::string&) {});
-        r.setMode();
-        for (int page = 0; page < 2; ++page)
-            for (int y = 0; y < kPageHeight; ++y)
-                for (int x = 0; x < kPageWidth; ++x)
-                    r.pixelRef(page, x, y) = static_cast<uint8_t>((x * 7 + y * 3 + page) & 15);
-    }
-    Trap trap;
-    Raster r{trap};
+// Every attribute in every row, different on the two pages.
+struct Screen : BenchScreen {
+    Screen()
+        : BenchScreen([](int page, int x, int y) {
+              return static_cast<uint8_t>((x * 7 + y * 3 + page) & 15);
+          }) {}
 };
 
 // The crosshair's rectangle, where a round changes the page at almost every frame.

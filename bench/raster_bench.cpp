@@ -6,21 +6,15 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "screen_fixture.h"
 #include "side_by_side.h"
 
 namespace brazzel {
 namespace {
 
-struct Screen {
-    Screen() {
-        trap.install([](const std::string&) {});
-        r.setMode();
-        for (int page = 0; page < 2; ++page)
-            for (int y = 0; y < kPageHeight; ++y)
-                for (int x = 0; x < kPageWidth; ++x) r.pixelRef(page, x, y) = (x ^ y) & 15;
-    }
-    Trap trap;
-    Raster r{trap};
+// A pattern of every attribute, the same on both pages.
+struct Screen : BenchScreen {
+    Screen() : BenchScreen([](int, int x, int y) { return static_cast<uint8_t>((x ^ y) & 15); }) {}
 };
 
 // The whole page, as every screen begins, and the round's remark line.

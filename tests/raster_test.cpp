@@ -297,15 +297,18 @@ TEST_F(RasterTest, RenderShowsEveryAttributeThroughThePaletteOfTheMoment) {
     r.pixelRef(0, 40, 0) = 0x13;  // only the attribute's four bits count
     EXPECT_EQ(r.render()[40], colourValueToRgb(r.palette(3)));
 
-    // An area of odd corners and width: its pixels, and nothing beside them.
-    std::vector<uint32_t> rgb(kPageWidth * kPageHeight, 0x123456);
-    r.render(PageArea{3, 1, 9, 2}, rgb);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 12; ++x)
-            ASSERT_EQ(rgb[y * kPageWidth + x], x >= 3 && x <= 9 && y >= 1 && y <= 2
-                                                   ? colourValueToRgb(r.palette(at(x, y)))
-                                                   : 0x123456u)
-                << x << ", " << y;
+    // Areas of odd corners and widths, narrower and wider than the steps rows are rendered
+    // in: their pixels, and nothing beside them.
+    for (const int x2 : {9, 41}) {
+        std::vector<uint32_t> rgb(kPageWidth * kPageHeight, 0x123456);
+        r.render(PageArea{3, 1, x2, 2}, rgb);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(rgb[y * kPageWidth + x], x >= 3 && x <= x2 && y >= 1 && y <= 2
+                                                       ? colourValueToRgb(r.palette(at(x, y)))
+                                                       : 0x123456u)
+                    << x << ", " << y << " in an area to " << x2;
+    }
 }
 
 TEST(ColourValues, BitsAreTwoThirdsAndOneThirdIntensities) {

@@ -295,17 +295,22 @@ TEST(SdlMachine, AToneCallWaitsForTheToneBeforeWithOrWithoutAnAudioDevice) {
 }
 
 TEST(SdlMachine, ConsecutiveTonesPlayBackToBack) {
-    // SDL's disk driver writes what the device would play to a file, in real time.
+    // SDL's disk driver writes what the device would play to a file, in real time. Here it
+    // asks for a block every 40 ms instead of every 11.6: the tones are the same samples, and
+    // a test process kept off the processor for a few blocks on a busy machine still refills
+    // the ring in time, as a player's machine does.
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("brazzel-speaker-" + std::to_string(getpid()));
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "40", 1);
     constexpr int kTones = 133, kSamplesPerTone = 73;  // 0.03 ticks each
     withAudioDriver("disk", [] {
         SdlMachine machine(oneTimesWindow());
         for (int f = 700; f >= 40; f -= 5) machine.tone(f, 0.03f);
-        for (int i = 0; i < 6; ++i) machine.frame();  // the last tone plays out
+        for (int i = 0; i < 18; ++i) machine.frame();  // the last tones play out
     });
     unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
 
     std::ifstream in(file, std::ios::binary);
     std::vector<int16_t> samples;

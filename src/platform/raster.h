@@ -134,6 +134,9 @@ class Raster {
         std::array<uint8_t, 16> palette{};
         std::array<uint32_t, 16> single{};
         std::vector<uint64_t> pairs;
+        // Byte k of every colour, by attribute: sixteen pixels a step where the processor
+        // can look up sixteen bytes at once.
+        std::array<std::array<uint8_t, 16>, 4> channels{};
     };
     const PaletteColours& paletteColours() const;
     static void renderRun(const PaletteColours& colours, const uint8_t* page, uint32_t* out,

@@ -563,6 +563,7 @@ TEST(ConvertProgram, ErrorsAreOneLineAndExitOne) {
         {{"--figure", "--dither", path("photo.png"), path("out.bmp")}, "--dither"},
         {{"--figure", path("photo.png")}, "name the input"},
         {{"--figure", path("photo.png"), path("a.bmp"), path("b.bmp")}, "too many"},
+        {{"--figure", path("photo.png"), path("out.png")}, "name it out.bmp, or add --force"},
     };
     for (const Case& c : cases) {
         const Outcome r = runConvert(c.args);
@@ -613,14 +614,27 @@ TEST(ConvertProgram, AnUnreadablePictureAndAnUnwritableDirectoryAreOneLineErrors
     EXPECT_FALSE(std::filesystem::exists("/tmp/brazzel-convert-never.bmp"));
 }
 
-TEST(ConvertProgram, ANameTheGameCannotInstallGetsANote) {
+TEST(ConvertProgram, ANameTheGameCannotInstallGetsOneNoteWithTheNameToGiveIt) {
     test::TempDir dir;
     dir.write("photo.png", png(photoLandscape(80, 60)));
-    const Outcome r = runConvert({"--figure", (dir.path() / "photo.png").string(),
-                                  (dir.path() / "my_long_name.bmp").string()});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(oneLine(r.err)) << r.err;
-    EXPECT_NE(r.err.find("8 letters or digits"), std::string::npos) << r.err;
+    // output name, the name to rename it to, and the name to install it as
+    const std::vector<std::array<std::string, 3>> cases = {
+        {"my_long_name.bmp", "mylongna.bmp", "MYLONGNA"},
+        {"bild.png", "bild.bmp", "BILD"},  // written only with --force
+        {"__.bmp", "bild.bmp", "BILD"},
+    };
+    for (const auto& [output, rename, install] : cases) {
+        const Outcome r = runConvert({"--landscape", "--force", (dir.path() / "photo.png").string(),
+                                      (dir.path() / output).string()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(dir.exists(output)) << output;
+        EXPECT_EQ(r.out.find("install"), std::string::npos) << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        for (const std::string& word :
+             {std::string("8 letters or digits"), "rename " + output + " to " + rename,
+              "install it as the picture before the explosion, " + install + ","})
+            EXPECT_NE(r.err.find(word), std::string::npos) << r.err;
+    }
 }
 
 TEST(ConvertProgram, HelpShowsEveryModeWithAnExample) {

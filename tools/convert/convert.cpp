@@ -61,7 +61,8 @@ constexpr char kHelp[] =
     "  --no-dither   every pixel takes the nearest of the sixteen colours, with no mixing of\n"
     "                neighbouring pixels: flat areas, for drawings and pixel art. Without it\n"
     "                the colours between are mixed from dots, which suits photos.\n"
-    "  --force       replace OUTPUT if it exists.\n"
+    "  --force       replace OUTPUT if it exists, and write it even when its name does\n"
+    "                not end in .bmp.\n"
     "  --help        show this text.\n"
     "\n"
     "The game takes DOS file names: up to 8 letters or digits, then .bmp. Put the files in\n"
@@ -94,20 +95,40 @@ std::string reason() {
     return errno ? std::strerror(errno) : "unknown error";
 }
 
+std::string lowerCase(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+bool hasBmpExtension(const std::filesystem::path& path) {
+    return lowerCase(path.extension().string()) == ".bmp";
+}
+
 // Whether the installation screen can take the name: 8 letters or digits and .bmp.
 bool gameName(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     const std::string stem = path.stem().string();
-    if (ext != ".bmp" || stem.empty() || stem.size() > 8) return false;
+    if (!hasBmpExtension(path) || stem.empty() || stem.size() > 8) return false;
     return std::all_of(stem.begin(), stem.end(),
                        [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+}
+
+// A name that the installation screen takes, made of the letters and digits of the given one.
+std::string gameNameFor(const std::filesystem::path& path) {
+    std::string stem;
+    for (char ch : path.stem().string())
+        if (std::isalnum(static_cast<unsigned char>(ch)) && stem.size() < 8)
+            stem += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return stem.empty() ? "bild" : stem;
 }
 
 int convertFile(const std::filesystem::path& input, const std::filesystem::path& output, Mode mode,
                 bool dither, bool force, std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // The game reads only bitmaps by their .bmp name; another name is most likely a slip.
+    if (!hasBmpExtension(output) && !force)
+        return fail(err, output.string() + ": the game reads only .bmp files; name it " +
+                             output.stem().string() + ".bmp, or add --force to write it as it is");
     const fs::file_status target = fs::symlink_status(output, ec);
     if (fs::is_directory(target)) return fail(err, output.string() + " is a directory");
     if (fs::exists(target) && !force)
@@ -146,18 +167,25 @@ int convertFile(const std::filesystem::path& input, const std::filesystem::path&
         return fail(err, "cannot write " + output.string() + ": " + ec.message());
     }
 
-    const std::string name = upperCase(output.stem().string());
-    const char* what = mode == Mode::Figure ? "a figure of 50 x 70 pixels; install it as "
-                       : mode == Mode::Landscape
-                           ? "a landscape of 630 x 290 pixels; install it as the picture before "
-                             "the explosion, "
-                           : "a destroyed landscape of 630 x 290 pixels; install it as the "
-                             "picture after the explosion, ";
-    out << "wrote " << output.string() << ", " << what << name << ", through OPTIONEN, 4, "
-        << (mode == Mode::Figure ? "1" : "2") << "\n";
-    if (!gameName(output))
+    const char* what = mode == Mode::Figure      ? "a figure of 50 x 70 pixels"
+                       : mode == Mode::Landscape ? "a landscape of 630 x 290 pixels"
+                                                 : "a destroyed landscape of 630 x 290 pixels";
+    const char* as = mode == Mode::Figure      ? "install it as "
+                     : mode == Mode::Landscape ? "install it as the picture before the explosion, "
+                                               : "install it as the picture after the explosion, ";
+    const char* screen =
+        mode == Mode::Figure ? ", through OPTIONEN, 4, 1" : ", through OPTIONEN, 4, 2";
+    out << "wrote " << output.string() << ", " << what;
+    if (gameName(output)) {
+        out << "; " << as << upperCase(output.stem().string()) << screen << "\n";
+    } else {
+        // Said once, with the name to give it: the screen would refuse this one.
+        const std::string rename = gameNameFor(output);
+        out << "\n";
         err << kProgram << ": note: the game installs only names of up to 8 letters or digits "
-            << "with .bmp, so rename " << output.filename().string() << " before installing it\n";
+            << "with .bmp: rename " << output.filename().string() << " to " << rename
+            << ".bmp, then " << as << upperCase(rename) << screen << "\n";
+    }
     return 0;
 }
 

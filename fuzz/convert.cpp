@@ -1,5 +1,6 @@
 // The picture converter's decoders on any bytes: a picture it can read, or a reason why not.
-// A small picture goes on through the whole conversion to a figure.
+// A small picture goes on through the whole conversion to a figure, and is read again as the
+// program reads a file, decoded and scaled in one step.
 #include "convert.h"
 
 #include <stb_image_write.h>
@@ -153,7 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4)
         std::abort();
-    if (int64_t(picture.width) * picture.height <= brazzel::fuzz::kConvertedPixels)
-        convertToBitmap(picture, Mode::Figure, true);
+    if (int64_t(picture.width) * picture.height > brazzel::fuzz::kConvertedPixels) return 0;
+    convertToBitmap(picture, Mode::Figure, true);
+    // Decoded and scaled in one step, as the program does it, the picture reads as well.
+    for (Mode mode : {Mode::Figure, Mode::Landscape}) {
+        Source source{std::string_view(reinterpret_cast<const char*>(data), size)};
+        Picture scaled;
+        if (!decodeScaled(source, mode, scaled, error) || scaled.pixels.empty()) std::abort();
+    }
     return 0;
 }

@@ -3,10 +3,16 @@
 // it, and a run of the program with its output caught.
 #include <stb_image_write.h>
 
+#include <cstdio>
+// After <cstdio>: it uses FILE and size_t without including them.
+#include <jpeglib.h>
+#include <png.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -164,6 +170,99 @@ inline std::string png(const Decoded& d) {
 inline std::string jpeg(const Decoded& d) {
     std::string out;
     stbi_write_jpg_to_func(appendTo, &out, d.width, d.height, 4, d.rgba.data(), 95);
+    return out;
+}
+
+// A PNG of the picture as libpng writes it: colour type, bit depth and interlacing as given.
+// Grey takes the red channel's upper bits; a palette takes the picture's colours (at most
+// 256) in their order, with their alpha; 16 bits repeat each byte.
+inline std::string pngAs(const Decoded& d, int type, int depth, bool interlaced) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(d.width), png_uint_32(d.height), depth, type,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<std::array<uint8_t, 4>> palette;
+    auto indexOf = [&](const uint8_t* p) {
+        const std::array<uint8_t, 4> c{p[0], p[1], p[2], p[3]};
+        auto it = std::find(palette.begin(), palette.end(), c);
+        if (it != palette.end()) return int(it - palette.begin());
+        palette.push_back(c);
+        return int(palette.size()) - 1;
+    };
+    const int channels = type == PNG_COLOR_TYPE_GRAY         ? 1
+                         : type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : type == PNG_COLOR_TYPE_RGB        ? 3
+                         : type == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                             : 1;
+    const bool alpha = type & PNG_COLOR_MASK_ALPHA;
+    // One sample a byte (or two), packed by libpng for depths under 8.
+    std::vector<std::vector<uint8_t>> rows(size_t(d.height));
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const uint8_t* p = &d.rgba[(size_t(y) * d.width + x) * 4];
+            std::vector<int> samples;
+            if (type == PNG_COLOR_TYPE_PALETTE)
+                samples = {indexOf(p)};
+            else if (channels <= 2)
+                samples = {p[0] >> (8 - std::min(depth, 8))};
+            else
+                samples = {p[0], p[1], p[2]};
+            if (alpha) samples.push_back(p[3]);
+            for (int v : samples) {
+                if (depth == 16) rows[size_t(y)].push_back(uint8_t(v));
+                rows[size_t(y)].push_back(uint8_t(v));
+            }
+        }
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        std::vector<png_color> colours;
+        std::vector<png_byte> alphas;
+        for (const auto& c : palette) colours.push_back({c[0], c[1], c[2]}), alphas.push_back(c[3]);
+        png_set_PLTE(png, info, colours.data(), int(colours.size()));
+        png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+    }
+    png_write_info(png, info);
+    if (depth < 8) png_set_packing(png);
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());  // interlaced, it makes the passes
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A JPEG of the picture as libjpeg writes it, baseline or progressive.
+inline std::string jpegAs(const Decoded& d, bool progressive) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(d.width);
+    info.image_height = JDIMENSION(d.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(&d.rgba[size_t(info.next_scanline) * d.width * 4]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
     return out;
 }
 

@@ -295,10 +295,14 @@ TEST(ConvertDecode, ReadsPngJpegGifAndBmp) {
         std::string bytes;
         int w, h;
     };
-    for (const Case& c : {Case{"png", png(d), 40, 30}, Case{"jpeg", jpeg(d), 40, 30},
-                          Case{"bmp", bmp16(40, 30, indices), 40, 30}, Case{"gif", gif, 2, 1},
-                          Case{"png with an empty data chunk first", emptyChunkFirst, 40, 30},
-                          Case{"jpeg without Huffman tables", noTables, 40, 30}}) {
+    const std::string whole = jpeg(d);
+    for (const Case& c :
+         {Case{"png", png(d), 40, 30}, Case{"jpeg", whole, 40, 30},
+          Case{"progressive jpeg", test::jpegAs(d, true), 40, 30},
+          Case{"jpeg without its end marker", whole.substr(0, whole.size() - 2), 40, 30},
+          Case{"bmp", bmp16(40, 30, indices), 40, 30}, Case{"gif", gif, 2, 1},
+          Case{"png with an empty data chunk first", emptyChunkFirst, 40, 30},
+          Case{"jpeg without Huffman tables", noTables, 40, 30}}) {
         Decoded out;
         std::string error;
         ASSERT_TRUE(convert::decode(c.bytes, out, error)) << c.what << ": " << error;
@@ -310,6 +314,114 @@ TEST(ConvertDecode, ReadsPngJpegGifAndBmp) {
         EXPECT_LT(left[2], 60) << c.what;
         EXPECT_GT(right[2], 200) << c.what;
         EXPECT_LT(right[0], 60) << c.what;
+    }
+}
+
+// A picture of colours that change from pixel to pixel, alpha included, so that a pixel put
+// in the wrong place shows.
+Decoded speckled(int w, int h) {
+    Decoded d{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (size_t i = 0; i < d.rgba.size(); ++i) d.rgba[i] = uint8_t((i * 2654435761u) >> 13);
+    return d;
+}
+
+// The pictures scaled in one step from the file and from the decoded picture are the same,
+// but for the order in which an interlaced PNG's parts are summed.
+void expectSameScaling(const std::string& file, const Decoded& decoded, const std::string& what) {
+    for (Mode mode : {Mode::Figure, Mode::Landscape}) {
+        convert::Source source{std::string_view(file)};
+        Picture scaled;
+        std::string error;
+        ASSERT_TRUE(convert::decodeScaled(source, mode, scaled, error)) << what << ": " << error;
+        const Picture want =
+            mode == Mode::Figure ? convert::fitFigure(decoded) : convert::coverLandscape(decoded);
+        ASSERT_EQ(scaled.width, want.width) << what;
+        ASSERT_EQ(scaled.height, want.height) << what;
+        for (size_t i = 0; i < want.pixels.size(); ++i) {
+            const auto &a = scaled.pixels[i], &b = want.pixels[i];
+            ASSERT_NEAR(a.a, b.a, 1e-4) << what << " at " << i;
+            for (auto [x, y] : {std::pair{a.r, b.r}, {a.g, b.g}, {a.b, b.b}})
+                ASSERT_NEAR(x, y, 1e-2) << what << " at " << i;
+        }
+    }
+}
+
+TEST(ConvertDecode, EveryFormOfPngGivesItsPixelsAndScalesAsTheWholePicture) {
+    struct Form {
+        const char* what;
+        int type, depth;
+        bool interlaced;
+        int w, h;
+    };
+    const std::vector<Form> forms = {
+        {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 13, 11},
+        {"rgba, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 13, 11},
+        {"rgba, interlaced, 1 x 1", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 1, 1},
+        {"rgba, interlaced, 3 x 2", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 3, 2},
+        {"rgba, interlaced, larger than the field", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 701, 333},
+        {"rgb, 16 bits, interlaced", PNG_COLOR_TYPE_RGB, 16, true, 13, 11},
+        {"grey, 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, 13, 11},
+        {"grey, 4 bits, interlaced", PNG_COLOR_TYPE_GRAY, 4, true, 13, 11},
+        {"grey and alpha, 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, 13, 11},
+        {"palette of 4 bits with alpha", PNG_COLOR_TYPE_PALETTE, 4, false, 13, 11},
+        {"palette, interlaced", PNG_COLOR_TYPE_PALETTE, 8, true, 13, 11},
+    };
+    for (const Form& f : forms) {
+        // The picture as the form holds it.
+        Decoded want = speckled(f.w, f.h);
+        for (size_t i = 0; i < want.rgba.size(); i += 4) {
+            uint8_t* p = &want.rgba[i];
+            if (f.type == PNG_COLOR_TYPE_PALETTE) {
+                // Twelve colours, one see-through and one half.
+                const uint8_t k = p[0] % 12;
+                p[0] = uint8_t(k * 20), p[1] = uint8_t(255 - k * 20), p[2] = uint8_t(k * 7);
+                p[3] = k == 0 ? 0 : k == 1 ? 128 : 255;
+            }
+            if ((f.type & PNG_COLOR_MASK_COLOR) == 0) {
+                const int levels = (1 << std::min(f.depth, 8)) - 1;
+                p[0] = p[1] = p[2] = uint8_t((p[0] >> (8 - std::min(f.depth, 8))) * 255 / levels);
+            }
+            if (f.type == PNG_COLOR_TYPE_RGB || f.type == PNG_COLOR_TYPE_GRAY) p[3] = 255;
+        }
+        const std::string file = test::pngAs(want, f.type, f.depth, f.interlaced);
+        Decoded got;
+        std::string error;
+        ASSERT_TRUE(convert::decode(file, got, error)) << f.what << ": " << error;
+        ASSERT_EQ(got.width, f.w) << f.what;
+        ASSERT_EQ(got.height, f.h) << f.what;
+        EXPECT_TRUE(got.rgba == want.rgba) << f.what;
+        expectSameScaling(file, got, f.what);
+    }
+}
+
+TEST(ConvertDecode, AJpegShrunkOnDecodingLooksAsTheWholePictureScaled) {
+    // Sizes at which the decoder may take 1/8, 1/4, 1/2 or all of the picture, each just
+    // covering what the mode makes of it.
+    struct Case {
+        int w, h;
+        Mode mode;
+    };
+    for (const Case& c : {Case{400, 560, Mode::Figure}, Case{392, 552, Mode::Figure},
+                          Case{1260, 580, Mode::Landscape}, Case{1258, 580, Mode::Landscape},
+                          Case{300, 2600, Mode::Landscape}}) {
+        const Decoded picture = photoLandscape(c.w, c.h);
+        const std::string file = jpeg(picture);
+        Decoded whole;
+        std::string error;
+        ASSERT_TRUE(convert::decode(file, whole, error)) << error;
+        const Picture want =
+            c.mode == Mode::Figure ? convert::fitFigure(whole) : convert::coverLandscape(whole);
+        convert::Source source{std::string_view(file)};
+        Picture got;
+        ASSERT_TRUE(convert::decodeScaled(source, c.mode, got, error)) << error;
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        double sum = 0;
+        for (size_t i = 0; i < want.pixels.size(); ++i)
+            sum += std::abs(got.pixels[i].r - want.pixels[i].r) +
+                   std::abs(got.pixels[i].g - want.pixels[i].g) +
+                   std::abs(got.pixels[i].b - want.pixels[i].b);
+        EXPECT_LT(sum / (3.0 * want.pixels.size()), 3) << c.w << " x " << c.h;
     }
 }
 
@@ -361,8 +473,9 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     const char side[4] = {0, 0, char(0x9C), 0x40};
     huge.replace(16, 4, side, 4);
     huge.replace(20, 4, side, 4);
-    // A Huffman table whose counts add up to 434 codes, and the rest of the file missing.
-    const std::string overlongTable("\xFF\xD8\xFF\xC4\xD9\xD9\x01\xD9\xD9", 9);
+    // A Huffman table whose counts add up to 512 codes, where at most 256 can be.
+    const std::string overlongTable = std::string("\xFF\xD8\xFF\xC4\x02\x00\x01", 7) +
+                                      std::string(16, '\x20') + std::string(600, '\0');
     // A GIF of 16967 x 7245 pixels in 27 bytes, for which the decoder would reserve a
     // gigabyte before it finds out.
     std::string tooDense = "GIF87aGBM\x1C" + std::string(17, '\0');
@@ -370,6 +483,12 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
     std::string longChunk = png(filled(8, 8, {1, 2, 3, 255}));
     const char chunkLength[4] = {0x4E, 0, 0, 0};
     longChunk.replace(33, 4, chunkLength, 4);
+    const Decoded photo = photoLandscape(64, 48);
+    auto cut = [](const std::string& file, double part) {
+        return file.substr(0, size_t(double(file.size()) * part));
+    };
+    // 36 million pixels declared, in enough bytes to hold them.
+    std::string largeGif = "GIF89a\x70\x17\x70\x17" + std::string(20000, '\0');
     // what, bytes, a word that the reason must hold
     const std::vector<std::array<std::string, 3>> cases = {
         {"empty", "", "not a PNG"},
@@ -379,7 +498,17 @@ TEST(ConvertDecode, RefusesBrokenAndAbsurdPictures) {
         {"overlong Huffman table", overlongTable,
          "damaged JPEG picture that cannot be read (Bogus Huffman table definition)"},
         {"more pixels than bytes", tooDense, "(16967 x 7245 pixels in 27 bytes)"},
-        {"data chunk past the end", longChunk, "(a chunk longer than the rest of the file)"},
+        {"data chunk past the end", longChunk,
+         "truncated or damaged PNG picture that cannot be read (the file ends before the picture "
+         "does)"},
+        {"truncated jpeg", cut(jpeg(photo), 0.6), "truncated or damaged JPEG"},
+        {"truncated progressive jpeg", cut(test::jpegAs(photo, true), 0.9),
+         "truncated or damaged JPEG"},
+        {"truncated interlaced png", cut(test::pngAs(photo, PNG_COLOR_TYPE_RGB, 8, true), 0.9),
+         "truncated or damaged PNG"},
+        {"a GIF too large to be read whole", largeGif,
+         "6000 x 6000 pixels, too large to convert: brazzel-convert takes GIF pictures of up to "
+         "30 million pixels"},
     };
     for (const auto& [what, bytes, word] : cases) {
         Decoded out;

@@ -19,21 +19,14 @@
 
 namespace brazzel::convert {
 
+std::string scaledToBitmap(Picture scaled, Mode mode, bool dither) {
+    if (mode == Mode::Destroyed) scaled = destroyLandscape(scaled);
+    const auto attributes = toAttributes(scaled, dither, mode == Mode::Figure);
+    return bmp16(scaled.width, scaled.height, attributes);
+}
+
 std::string convertToBitmap(const Decoded& in, Mode mode, bool dither) {
-    Picture picture;
-    switch (mode) {
-        case Mode::Figure:
-            picture = fitFigure(in);
-            break;
-        case Mode::Landscape:
-            picture = coverLandscape(in);
-            break;
-        case Mode::Destroyed:
-            picture = destroyLandscape(coverLandscape(in));
-            break;
-    }
-    const auto attributes = toAttributes(picture, dither, mode == Mode::Figure);
-    return bmp16(picture.width, picture.height, attributes);
+    return scaledToBitmap(mode == Mode::Figure ? fitFigure(in) : coverLandscape(in), mode, dither);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -139,17 +132,13 @@ int convertFile(const std::filesystem::path& input, const std::filesystem::path&
     if (fs::is_directory(source)) return fail(err, input.string() + " is a directory");
     std::ifstream file(input, std::ios::binary);
     if (!file) return fail(err, input.string() + ": cannot be read: " + reason());
-    const auto size = fs::file_size(input, ec);
-    if (!ec && size > static_cast<uintmax_t>(kMaxFileBytes))
-        return fail(err, input.string() + ": too large a file to be a picture to convert");
-    std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    if (file.bad()) return fail(err, input.string() + ": cannot be read: " + reason());
-
-    Decoded decoded;
+    Source picture(file);
+    Picture scaled;
     std::string why;
-    if (!decode(bytes, decoded, why)) return fail(err, input.string() + ": " + why);
-    bytes.clear();
-    const std::string bitmap = convertToBitmap(decoded, mode, dither);
+    const bool decoded = decodeScaled(picture, mode, scaled, why);
+    if (picture.failed()) return fail(err, input.string() + ": cannot be read: " + reason());
+    if (!decoded) return fail(err, input.string() + ": " + why);
+    const std::string bitmap = scaledToBitmap(std::move(scaled), mode, dither);
 
     // Written beside the target and renamed over it, so that a failed write never leaves half
     // a bitmap, nor destroys the file that --force was to replace.

@@ -1,9 +1,16 @@
-// Decoding: the bytes of a PNG, JPEG, GIF or BMP file into upright RGBA pixels.
+// Decoding: the bytes of a PNG, JPEG, GIF or BMP file into upright RGBA pixels. PNG goes to
+// libpng and JPEG to libjpeg, which read a file a piece at a time and hand on rows; stb_image
+// reads the other two whole, once the size they declare has been checked.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,37 +20,228 @@
 #include "platform/bytes.h"
 
 // After <cstdio>: it uses FILE and size_t without including them.
+#include <jerror.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
-#define STBI_ONLY_PNG
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
 #include <stb_image.h>
 
 namespace brazzel::convert {
-namespace {
 
-// The kind of picture, from the first bytes of its file; null when it is none of the four.
-const char* formatOf(const std::string& bytes) {
-    auto starts = [&](std::string_view magic) {
-        return bytes.compare(0, magic.size(), magic) == 0;
-    };
-    if (starts("\x89PNG\r\n\x1a\n")) return "PNG";
-    if (starts("\xFF\xD8\xFF")) return "JPEG";
-    if (starts("GIF87a") || starts("GIF89a")) return "GIF";
-    if (starts("BM")) return "BMP";
-    return nullptr;
+Source::Source(std::istream& stream) : stream_(&stream) {
+    stream.seekg(0, std::ios::end);
+    const auto end = stream.tellg();
+    size_ = end < 0 ? 0 : int64_t(end);
+    rewind();
 }
 
-// JPEG files go to libjpeg, which reports a fatal error through error_exit: that must not
-// return, so it jumps back into readJpeg with the message.
+size_t Source::read(void* into, size_t count) {
+    if (!stream_) {
+        const size_t n = std::min(count, bytes_.size() - at_);
+        std::memcpy(into, bytes_.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+    stream_->read(static_cast<char*>(into), static_cast<std::streamsize>(count));
+    if (stream_->bad()) failed_ = true;
+    return static_cast<size_t>(stream_->gcount());
+}
+
+bool Source::rewind() {
+    at_ = 0;
+    if (!stream_) return true;
+    stream_->clear();
+    stream_->seekg(0);
+    return bool(*stream_);
+}
+
+namespace {
+
+enum class Format { None, Png, Jpeg, Gif, Bmp };
+
+const char* nameOf(Format f) {
+    return f == Format::Png ? "PNG" : f == Format::Jpeg ? "JPEG" : f == Format::Gif ? "GIF" : "BMP";
+}
+
+// The kind of picture, from the first bytes of its file, and the source back at its start.
+Format formatOf(Source& in) {
+    char head[8] = {};
+    const std::string_view bytes(head, in.read(head, sizeof head));
+    in.rewind();
+    auto starts = [&](std::string_view magic) { return bytes.substr(0, magic.size()) == magic; };
+    if (starts("\x89PNG\r\n\x1a\n")) return Format::Png;
+    if (starts("\xFF\xD8")) return Format::Jpeg;
+    if (starts("GIF87a") || starts("GIF89a")) return Format::Gif;
+    if (starts("BM")) return Format::Bmp;
+    return Format::None;
+}
+
+constexpr char kCutOff[] = "the file ends before the picture does";
+
+std::string damaged(Format f, const std::string& why) {
+    std::string error =
+        std::string("a truncated or damaged ") + nameOf(f) + " picture that cannot be read";
+    return why.empty() ? error : error + " (" + why + ")";
+}
+
+// The most pixels that one byte of a file can carry in each format: deflate packs at most
+// 1032 bytes into one, and a byte holds up to 8 pixels; a GIF code of 12 bits stands for at
+// most 4096 pixels; a JPEG spends at least one bit on every block of 8 x 8 pixels; a bitmap
+// at least one bit on every pixel. A file that claims more pixels is damaged, and is refused
+// before anything is reserved for them.
+int64_t densestPixelsPerByte(Format f) {
+    if (f == Format::Png) return 1032 * 8;
+    if (f == Format::Gif) return 4096 * 8 / 12;
+    if (f == Format::Jpeg) return 8 * 8 * 8;
+    return 8;
+}
+
+// Why a picture of the size it declares is turned down, or nothing.
+std::string refusal(Format f, int64_t w, int64_t h, int64_t fileBytes) {
+    const std::string size = std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    const bool whole = f == Format::Gif || f == Format::Bmp;
+    if (w <= 0 || h <= 0) return damaged(f, "a picture of " + size);
+    if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+        return "the picture is " + size + ", too large to convert: brazzel-convert takes up to " +
+               std::to_string(kMaxSide) + " pixels on a side and " +
+               std::to_string(kMaxPixels / 1000000) + " million in all";
+    if (w * h > fileBytes * densestPixelsPerByte(f))
+        return damaged(f, size + " in " + std::to_string(fileBytes) + " bytes");
+    if (whole && w * h > kMaxWholePixels)
+        return "the picture is " + size + ", too large to convert: brazzel-convert takes " +
+               nameOf(f) + " pictures of up to " + std::to_string(kMaxWholePixels / 1000000) +
+               " million pixels (PNG and JPEG pictures of up to " +
+               std::to_string(kMaxPixels / 1000000) + " million)";
+    return "";
+}
+
+// Where the decoders put their rows.
+class RowSink {
+   public:
+    virtual ~RowSink() = default;
+    // The size, and whether the picture has no transparent pixels, before any row.
+    virtual void start(int width, int height, bool opaque) = 0;
+    // As Resampler::row.
+    virtual void row(int y, const uint8_t* rgba, int x0, int dx, int count) = 0;
+};
+
+// Collects the rows into a whole picture.
+class Whole : public RowSink {
+   public:
+    explicit Whole(Decoded& out) : out_(out) {}
+    void start(int width, int height, bool) override {
+        out_.width = width, out_.height = height;
+        out_.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    }
+    void row(int y, const uint8_t* rgba, int x0, int dx, int count) override {
+        uint8_t* to = &out_.rgba[static_cast<size_t>(y) * out_.width * 4];
+        for (int i = 0; i < count; ++i)
+            std::memcpy(to + static_cast<size_t>(x0 + i * dx) * 4, rgba + size_t(i) * 4, 4);
+    }
+
+   private:
+    Decoded& out_;
+};
+
+// ---------------------------------------------------------------------------------------
+// PNG, through libpng. It reports a fatal error through a function that must not return, so
+// that jumps back into readPng with the message.
+
+struct PngErrors {
+    std::jmp_buf back;
+    std::string message;
+};
+
+[[noreturn]] void leavePng(png_structp png, png_const_charp message) {
+    static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
+    std::longjmp(static_cast<PngErrors*>(png_get_error_ptr(png))->back, 1);
+}
+
+// Its warnings are about chunks it leaves out; the picture is read all the same.
+void quietPng(png_structp, png_const_charp) {}
+
+void readFromSource(png_structp png, png_bytep into, size_t count) {
+    if (static_cast<Source*>(png_get_io_ptr(png))->read(into, count) != count)
+        png_error(png, kCutOff);
+}
+
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+// Every pixel of the picture goes to the sink once, as 8-bit RGBA, row by row or, when it is
+// interlaced, in the seven passes as they are stored.
+bool readPng(Source& in, RowSink& sink, std::string& error) {
+    PngErrors errors;
+    PngReader r;
+    std::vector<uint8_t> row;
+    if (setjmp(errors.back)) {
+        error = damaged(Format::Png, errors.message);
+        return false;
+    }
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, leavePng, quietPng);
+    if (!r.png) throw std::bad_alloc();
+    r.info = png_create_info_struct(r.png);
+    if (!r.info) throw std::bad_alloc();
+    png_set_read_fn(r.png, &in, readFromSource);
+    // The sizes are checked below, with a reason that says what is allowed.
+    png_set_user_limits(r.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // A wrong checksum alone does not stop the picture: what it guards is checked all the same.
+    png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_read_info(r.png, r.info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, type = 0, interlace = 0;
+    png_get_IHDR(r.png, r.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+    error = refusal(Format::Png, w, h, in.size());
+    if (!error.empty()) return false;
+    const bool opaque =
+        (type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(r.png, r.info, PNG_INFO_tRNS);
+    // Palette, grey and fewer or more than 8 bits all become 8-bit RGBA; of 16 bits the
+    // upper 8 are kept.
+    png_set_expand(r.png);
+    png_set_strip_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != size_t(w) * 4) png_error(r.png, "an unknown layout");
+    row.resize(size_t(w) * 4);
+    sink.start(int(w), int(h), opaque);
+    if (interlace != PNG_INTERLACE_ADAM7) {
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(r.png, row.data(), nullptr);
+            sink.row(int(y), row.data(), 0, 1, int(w));
+        }
+        return true;
+    }
+    // libpng hands on each pass as a picture of its own; passes without pixels are left out.
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 rows = PNG_PASS_ROWS(h, pass), columns = PNG_PASS_COLS(w, pass);
+        if (rows == 0 || columns == 0) continue;
+        for (png_uint_32 i = 0; i < rows; ++i) {
+            png_read_row(r.png, row.data(), nullptr);
+            sink.row(int(PNG_ROW_FROM_PASS_ROW(i, pass)), row.data(), PNG_PASS_START_COL(pass),
+                     1 << PNG_PASS_COL_SHIFT(pass), int(columns));
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// JPEG, through libjpeg, with the same jump back on a fatal error.
+
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf back;
     char message[JMSG_LENGTH_MAX];
+    bool hitEnd = false;  // the file ended, and a marker was put in its place
+    bool dataMissing = false;
 };
 
 [[noreturn]] void leaveJpeg(j_common_ptr info) {
@@ -52,35 +250,119 @@ struct JpegErrors {
     std::longjmp(errors->back, 1);
 }
 
-// Its warnings about damaged data would go to the terminal; the picture is read as far as it
-// goes, as the other formats are.
-void keepQuiet(j_common_ptr) {}
+// Warnings about damaged data would go to the terminal; the picture is read as far as it
+// goes. Only data cut off by the end of the file counts: that picture is refused.
+void noteJpeg(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER && errors->hitEnd)
+        errors->dataMissing = true;
+}
 
-enum class JpegRead { Read, Refused, Damaged };
+constexpr size_t kJpegBuffer = 64 * 1024;
 
-// Decodes a JPEG file into RGBA. `refuse(width, height)` may turn the picture down once its
-// size is known, before anything is reserved for it; a damaged file gives libjpeg's reason.
-// Four components are CMYK as Adobe stores it, inverted.
-template <class Refuse>
-JpegRead readJpeg(std::string_view bytes, Decoded& out, std::string& why, Refuse refuse) {
+struct JpegInput {
+    jpeg_source_mgr manager;
+    Source* source;
+    JpegErrors* errors;
+    JOCTET buffer[kJpegBuffer];
+};
+
+void startJpegInput(j_decompress_ptr) {}
+
+// At the end of the file, an end-of-picture marker, as libjpeg's own readers do, so that a
+// file without its last two bytes still reads; the decoder says when data was missing.
+boolean fillJpegInput(j_decompress_ptr info) {
+    auto* in = reinterpret_cast<JpegInput*>(info->src);
+    size_t n = in->source->read(in->buffer, kJpegBuffer);
+    if (n == 0) {
+        in->errors->hitEnd = true;
+        in->buffer[0] = 0xFF;
+        in->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    in->manager.next_input_byte = in->buffer;
+    in->manager.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void skipJpegInput(j_decompress_ptr info, long count) {
+    jpeg_source_mgr& m = *info->src;
+    while (count > long(m.bytes_in_buffer)) {
+        count -= long(m.bytes_in_buffer);
+        fillJpegInput(info);
+    }
+    if (count > 0) m.next_input_byte += count, m.bytes_in_buffer -= size_t(count);
+}
+
+void endJpegInput(j_decompress_ptr) {}
+
+// The orientation tag (1..8) of an Exif block; 1, upright, when it has none. Phones store a
+// portrait photo sideways and say so here.
+int exifOrientation(const uint8_t* seg, size_t segLength) {
+    if (segLength < 14 || std::memcmp(seg, "Exif\0\0", 6) != 0) return 1;
+    const uint8_t* tiff = seg + 6;
+    const size_t tiffLength = segLength - 6;
+    const bool big = tiff[0] == 'M';  // Motorola's byte order, or Intel's
+    auto number = [tiff, big](size_t offset, int count) {
+        return big ? readBE(tiff, offset, count) : readLE(tiff, offset, count);
+    };
+    if ((tiff[0] != 'M' && tiff[0] != 'I') || tiff[1] != tiff[0]) return 1;
+    const size_t ifd = number(4, 4);
+    if (ifd + 2 > tiffLength) return 1;
+    const size_t entries = number(ifd, 2);
+    for (size_t e = 0; e < entries; ++e) {
+        const size_t entry = ifd + 2 + 12 * e;
+        if (entry + 12 > tiffLength) break;
+        if (number(entry, 2) != 0x0112) continue;
+        const uint32_t value = number(entry + 8, 2);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+// Decodes a JPEG file into RGBA, shrunk on decoding by the factor (1, 2, 4 or 8) that
+// reduction gives for its upright size, with its Exif orientation. Four components are CMYK
+// as Adobe stores it, inverted.
+bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Decoded& out,
+              int& orientation, std::string& error) {
     jpeg_decompress_struct info;
     JpegErrors errors;
+    std::vector<uint8_t> row;
+    auto input = std::make_unique<JpegInput>();
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leaveJpeg;
-    errors.manager.output_message = keepQuiet;
-    std::vector<uint8_t> row;
+    errors.manager.emit_message = noteJpeg;
     if (setjmp(errors.back)) {
-        why = errors.message;
         jpeg_destroy_decompress(&info);
-        return JpegRead::Damaged;
+        // Past the end of the file, whatever the decoder found wrong came of the missing rest.
+        error = damaged(Format::Jpeg, errors.hitEnd ? kCutOff : errors.message);
+        return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    input->source = &source;
+    input->errors = &errors;
+    input->manager.init_source = startJpegInput;
+    input->manager.fill_input_buffer = fillJpegInput;
+    input->manager.skip_input_data = skipJpegInput;
+    input->manager.resync_to_restart = jpeg_resync_to_restart;
+    input->manager.term_source = endJpegInput;
+    input->manager.bytes_in_buffer = 0;
+    input->manager.next_input_byte = nullptr;
+    info.src = &input->manager;
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
-    if (refuse(info.image_width, info.image_height)) {
+    error = refusal(Format::Jpeg, info.image_width, info.image_height, source.size());
+    if (!error.empty()) {
         jpeg_destroy_decompress(&info);
-        return JpegRead::Refused;
+        return false;
     }
+    orientation = 1;
+    for (auto* m = info.marker_list; m && orientation == 1; m = m->next)
+        orientation = exifOrientation(m->data, m->data_length);
+    const bool turned = orientation >= 5;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(reduction(int(turned ? info.image_height : info.image_width),
+                                          int(turned ? info.image_width : info.image_height)));
     const bool cmyk = info.num_components == 4;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
@@ -99,102 +381,15 @@ JpegRead readJpeg(std::string_view bytes, Decoded& out, std::string& why, Refuse
             rgba[4 * x + 3] = 255;
         }
     }
-    jpeg_finish_decompress(&info);
+    // A progressive file is read whole before its first row, so its end came too soon.
+    const bool cutOff = errors.hitEnd && (errors.dataMissing || jpeg_has_multiple_scans(&info));
+    // The end-of-picture marker is not looked for: everything the picture needs is there.
     jpeg_destroy_decompress(&info);
-    return JpegRead::Read;
-}
-
-constexpr size_t kPngSignature = 8, kPngChunkHeader = 8, kPngChecksum = 4;
-
-// Calls visit(at, data, end) for every chunk of a PNG file whose data is all there: from its
-// length field, where its data ends, and where its checksum ends or the file, if sooner.
-// Returns where these chunks end.
-template <class Visit>
-size_t forEachChunk(std::string_view png, Visit visit) {
-    size_t at = kPngSignature;
-    while (at + kPngChunkHeader <= png.size()) {
-        const size_t data = at + kPngChunkHeader + readBE(png, at, 4);
-        if (data > png.size()) break;
-        const size_t end = std::min(data + kPngChecksum, png.size());
-        visit(at, data, end);
-        at = end;
+    if (cutOff) {
+        error = damaged(Format::Jpeg, kCutOff);
+        return false;
     }
-    return at;
-}
-
-// Whether a chunk says that it holds more bytes than the file has left. For an IDAT chunk,
-// stb_image reserves room for them before it finds them missing, up to 2 GiB for a file of a
-// few bytes; and a PNG file that ends inside a chunk's data cannot be read in any case.
-bool chunkPastEnd(std::string_view png) {
-    return forEachChunk(png, [](size_t, size_t, size_t) {}) + kPngChunkHeader <= png.size();
-}
-
-// stb_image hands the data of an empty IDAT chunk to memcpy through a null pointer when the
-// chunk comes first. Such a chunk holds nothing: the file without it goes to the decoder
-// instead. False when there is none to take out.
-bool withoutEmptyDataChunks(std::string_view png, std::string& kept) {
-    auto empty = [&](size_t at, size_t data) {
-        return data == at + kPngChunkHeader && png.substr(at + 4, 4) == "IDAT";
-    };
-    bool found = false;
-    forEachChunk(png, [&](size_t at, size_t data, size_t) { found = found || empty(at, data); });
-    if (!found) return false;
-    kept = png.substr(0, kPngSignature);
-    const size_t tail = forEachChunk(png, [&](size_t at, size_t data, size_t end) {
-        if (!empty(at, data)) kept += png.substr(at, end - at);
-    });
-    kept += png.substr(tail);
     return true;
-}
-
-// The most pixels that one byte of a file can carry in each format: deflate packs at most
-// 1032 bytes into one, and a byte holds up to 8 pixels; a GIF code of 12 bits stands for at
-// most 4096 pixels; a JPEG spends at least one bit on every block of 8 x 8 pixels; a bitmap
-// at least one bit on every pixel. A file that claims more pixels is damaged, and is refused
-// before the decoder reserves memory for them and fills it with nothing.
-int64_t densestPixelsPerByte(std::string_view format) {
-    if (format == "PNG") return 1032 * 8;
-    if (format == "GIF") return 4096 * 8 / 12;
-    if (format == "JPEG") return 8 * 8 * 8;
-    return 8;
-}
-
-// The orientation tag (1..8) of a JPEG's Exif block; 1, upright, when there is none. Phones
-// store a portrait photo sideways and say so here.
-int jpegOrientation(const std::string& bytes) {
-    const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t n = bytes.size();
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return 1;
-    size_t at = 2;
-    while (at + 4 <= n && d[at] == 0xFF) {
-        const uint8_t marker = d[at + 1];
-        const size_t length = readBE(d, at + 2, 2);
-        if (marker == 0xDA || length < 2 || at + 2 + length > n) break;  // image data begins
-        const uint8_t* seg = d + at + 4;
-        const size_t segLength = length - 2;
-        if (marker == 0xE1 && segLength >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
-            const uint8_t* tiff = seg + 6;
-            const size_t tiffLength = segLength - 6;
-            const bool big = tiff[0] == 'M';  // Motorola's byte order, or Intel's
-            auto number = [tiff, big](size_t offset, int count) {
-                return big ? readBE(tiff, offset, count) : readLE(tiff, offset, count);
-            };
-            if ((tiff[0] != 'M' && tiff[0] != 'I') || tiff[1] != tiff[0]) return 1;
-            const size_t ifd = number(4, 4);
-            if (ifd + 2 > tiffLength) return 1;
-            const size_t entries = number(ifd, 2);
-            for (size_t e = 0; e < entries; ++e) {
-                const size_t entry = ifd + 2 + 12 * e;
-                if (entry + 12 > tiffLength) break;
-                if (number(entry, 2) != 0x0112) continue;
-                const uint32_t value = number(entry + 8, 2);
-                return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-            }
-            return 1;
-        }
-        at += 2 + length;
-    }
-    return 1;
 }
 
 // Turns a picture stored with the given Exif orientation upright.
@@ -239,74 +434,150 @@ Decoded upright(Decoded in, int orientation) {
     return out;
 }
 
+bool readJpegUpright(Source& in, const std::function<int(int, int)>& reduction, Decoded& out,
+                     std::string& error) {
+    Decoded d;
+    int orientation = 1;
+    if (!readJpeg(in, reduction, d, orientation, error)) return false;
+    out = upright(std::move(d), orientation);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// GIF and BMP, through stb_image, from the whole file.
+
+bool readWhole(Source& in, Format f, Decoded& out, std::string& error) {
+    if (in.size() > kMaxFileBytes) {
+        error = "too large a file to be a picture to convert";
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(in.size()), '\0');
+    bytes.resize(in.read(bytes.data(), bytes.size()));
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    auto failed = [&] {
+        error = damaged(f, stbi_failure_reason() ? stbi_failure_reason() : "");
+        return false;
+    };
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) return failed();
+    error = refusal(f, w, h, length);
+    if (!error.empty()) return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (!pixels) return failed();
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool unknown(std::string& error) {
+    error = "not a PNG, JPEG, GIF or BMP picture";
+    return false;
+}
+
+// The picture scaled for the mode, row by row as a PNG hands them on. A figure with
+// transparent pixels is cut to what shows, which is known only at the end: its rows are
+// bounded first and scaled in a second pass over the file.
+class Scaling : public RowSink {
+   public:
+    explicit Scaling(Mode mode) : mode_(mode) {}
+    void start(int width, int height, bool opaque) override {
+        width_ = width, height_ = height;
+        if (mode_ == Mode::Figure && !opaque) return;  // bounding first
+        resampler_.emplace(width, height,
+                           mode_ == Mode::Figure ? figurePlacement(0, 0, width - 1, height - 1)
+                                                 : landscapePlacement(width, height));
+    }
+    void row(int y, const uint8_t* rgba, int x0, int dx, int count) override {
+        if (resampler_) return resampler_->row(y, rgba, x0, dx, count);
+        for (int i = 0; i < count; ++i)
+            if (rgba[size_t(i) * 4 + 3] > 0) {
+                const int x = x0 + i * dx;
+                bx0_ = std::min(bx0_, x), bx1_ = std::max(bx1_, x);
+                by0_ = std::min(by0_, y), by1_ = std::max(by1_, y);
+            }
+    }
+    bool scaled() const { return resampler_.has_value(); }
+    Picture finish() const { return resampler_->finish(); }
+    // After the bounding pass: ready for the rows again.
+    void bounded() {
+        if (bx1_ < 0) bx0_ = 0, by0_ = 0, bx1_ = width_ - 1, by1_ = height_ - 1;
+        resampler_.emplace(width_, height_, figurePlacement(bx0_, by0_, bx1_, by1_));
+    }
+
+   private:
+    Mode mode_;
+    int width_ = 0, height_ = 0;
+    int bx0_ = kMaxSide, by0_ = kMaxSide, bx1_ = -1, by1_ = -1;
+    std::optional<Resampler> resampler_;
+};
+
+// The scaled rows again, for the second pass: the size is known.
+class SecondPass : public RowSink {
+   public:
+    explicit SecondPass(Scaling& scaling) : scaling_(scaling) {}
+    void start(int, int, bool) override {}
+    void row(int y, const uint8_t* rgba, int x0, int dx, int count) override {
+        scaling_.row(y, rgba, x0, dx, count);
+    }
+
+   private:
+    Scaling& scaling_;
+};
+
 }  // namespace
 
 bool decode(const std::string& bytes, Decoded& out, std::string& error) {
-    const char* format = formatOf(bytes);
-    if (!format) {
-        error = "not a PNG, JPEG, GIF or BMP picture";
-        return false;
+    Source in{std::string_view(bytes)};
+    switch (formatOf(in)) {
+        case Format::Png: {
+            Whole whole(out);
+            return readPng(in, whole, error);
+        }
+        case Format::Jpeg:
+            return readJpegUpright(
+                in, [](int, int) { return 1; }, out, error);
+        case Format::Gif:
+            return readWhole(in, Format::Gif, out, error);
+        case Format::Bmp:
+            return readWhole(in, Format::Bmp, out, error);
+        case Format::None:
+            break;
     }
-    // Why, if the decoder does not say it.
-    auto damaged = [&](std::string why = "") {
-        error = std::string("a damaged ") + format + " picture that cannot be read";
-        if (why.empty() && stbi_failure_reason()) why = stbi_failure_reason();
-        if (!why.empty()) error += " (" + why + ")";
-        return false;
-    };
-    auto tooLarge = [&](int64_t w, int64_t h) {
-        error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels, too large to convert";
-        return false;
-    };
-    // What the decoder reads: the file up to the size it takes, with what it must not see
-    // refused or taken out first.
-    std::string_view read(bytes.data(), std::min<size_t>(bytes.size(), kMaxFileBytes));
-    std::string cleaned;
-    if (std::string_view(format) == "PNG" && chunkPastEnd(read))
-        return damaged("a chunk longer than the rest of the file");
-    if (std::string_view(format) == "PNG" && withoutEmptyDataChunks(read, cleaned)) read = cleaned;
-    const auto* data = reinterpret_cast<const stbi_uc*>(read.data());
-    const int length = static_cast<int>(read.size());
-    // Whether a picture of that size is turned down, with the reason.
-    auto refused = [&](int64_t w, int64_t h) {
-        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
-            return !tooLarge(w, h);
-        if (w * h > int64_t(length) * densestPixelsPerByte(format))
-            return !damaged(std::to_string(w) + " x " + std::to_string(h) + " pixels in " +
-                            std::to_string(length) + " bytes");
-        return false;
-    };
-    if (std::string_view(format) == "JPEG") {
-        Decoded d;
-        std::string why;
-        const JpegRead result = readJpeg(read, d, why, refused);
-        if (result == JpegRead::Refused) return false;
-        if (result == JpegRead::Damaged) return damaged(why);
-        out = upright(std::move(d), jpegOrientation(bytes));
+    return unknown(error);
+}
+
+bool decodeScaled(Source& in, Mode mode, Picture& out, std::string& error) {
+    const Mode scaling = mode == Mode::Figure ? Mode::Figure : Mode::Landscape;
+    const Format format = formatOf(in);
+    if (format == Format::Png) {
+        Scaling s(scaling);
+        if (!readPng(in, s, error)) return false;
+        if (!s.scaled()) {
+            s.bounded();
+            SecondPass again(s);
+            if (!in.rewind() || !readPng(in, again, error)) return false;
+        }
+        out = s.finish();
         return true;
     }
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
-        // The decoder refuses a picture far beyond its means without saying so; a PNG says
-        // its size in its first chunk.
-        if (bytes.size() >= 24 && std::string_view(format) == "PNG" &&
-            bytes.compare(12, 4, "IHDR") == 0) {
-            const auto* ihdr = reinterpret_cast<const uint8_t*>(bytes.data()) + 16;
-            const int64_t pw = readBE(ihdr, 0, 4), ph = readBE(ihdr, 4, 4);
-            if (pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels) return tooLarge(pw, ph);
-        }
-        return damaged();
-    }
-    if (refused(w, h)) return false;
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
-    if (!pixels) return damaged();
     Decoded d;
-    d.width = w;
-    d.height = h;
-    d.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    out = upright(std::move(d), jpegOrientation(bytes));
+    if (format == Format::Jpeg) {
+        // The largest reduction whose picture still needs no enlarging; libjpeg rounds up.
+        auto reduction = [scaling](int w, int h) {
+            for (int k : {8, 4, 2})
+                if (coversResult(scaling, (w + k - 1) / k, (h + k - 1) / k)) return k;
+            return 1;
+        };
+        if (!readJpegUpright(in, reduction, d, error)) return false;
+    } else if (format == Format::Gif || format == Format::Bmp) {
+        if (!readWhole(in, format, d, error)) return false;
+    } else {
+        return unknown(error);
+    }
+    out = scaling == Mode::Figure ? fitFigure(d) : coverLandscape(d);
     return true;
 }
 

@@ -1,6 +1,5 @@
-// Scaling: averaging in linear light with colours weighted by their coverage, so that a
-// shrunk picture keeps its brightness and transparent pixels lend no colour to their
-// neighbours.
+// Scaling: averaging in linear light with colours weighted by their coverage, fed one source
+// row at a time so that the source need never be held whole.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,10 +20,16 @@ float fromLinear(float v) {
     return 255.0f * (v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f);
 }
 
-struct Tap {
-    int index;
-    float weight;
-};
+const std::array<float, 256>& linearTable() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = toLinear(float(v));
+        return t;
+    }();
+    return table;
+}
+
+using Tap = Resampler::Tap;
 
 // For each of n outputs the source samples of the window [start, start + length) of a line
 // of size samples: the exact area each output covers when shrinking, a linear blend of the
@@ -54,54 +59,100 @@ std::vector<std::vector<Tap>> taps(double start, double length, int n, int size)
     return result;
 }
 
-// The window (x, y, w, h) of the input, in source pixels, scaled to width x height.
-Picture resample(const Decoded& in, double x, double y, double w, double h, int width, int height) {
-    std::array<float, 256> linear{};
-    for (int v = 0; v < 256; ++v) linear[static_cast<size_t>(v)] = toLinear(float(v));
-    const auto columns = taps(x, w, width, in.width);
-    const auto rows = taps(y, h, height, in.height);
-    // Which output rows each source row feeds, so that the source is read once, row by row.
-    std::vector<std::vector<std::pair<int, float>>> feeds(static_cast<size_t>(in.height));
-    for (int o = 0; o < height; ++o)
-        for (const Tap& t : rows[static_cast<size_t>(o)])
-            feeds[static_cast<size_t>(t.index)].push_back({o, t.weight});
+// Feeds every row of a decoded picture to the scaling.
+Picture resampled(const Decoded& in, const Placement& placement) {
+    Resampler r(in.width, in.height, placement);
+    for (int y = 0; y < in.height; ++y) r.row(y, &in.rgba[static_cast<size_t>(y) * in.width * 4]);
+    return r.finish();
+}
 
-    std::vector<std::array<float, 4>> sum(static_cast<size_t>(width) * height);
-    std::vector<std::array<float, 4>> line(static_cast<size_t>(width));
-    for (int sy = 0; sy < in.height; ++sy) {
-        if (feeds[static_cast<size_t>(sy)].empty()) continue;
-        const uint8_t* src = &in.rgba[static_cast<size_t>(sy) * in.width * 4];
-        for (int o = 0; o < width; ++o) {
-            std::array<float, 4> acc{};
-            for (const Tap& t : columns[static_cast<size_t>(o)]) {
-                const uint8_t* p = src + static_cast<size_t>(t.index) * 4;
-                const float a = p[3] / 255.0f * t.weight;
-                for (int c = 0; c < 3; ++c) acc[c] += linear[p[c]] * a;
-                acc[3] += a;
+}  // namespace
+
+Resampler::Resampler(int sourceWidth, int sourceHeight, const Placement& placement)
+    : sourceWidth_(sourceWidth),
+      placement_(placement),
+      columns_(taps(placement.x, placement.w, placement.width, sourceWidth)),
+      feeds_(static_cast<size_t>(sourceHeight)),
+      sum_(static_cast<size_t>(placement.width) * placement.height),
+      line_(static_cast<size_t>(placement.width)) {
+    const auto rows = taps(placement.y, placement.h, placement.height, sourceHeight);
+    for (int o = 0; o < placement.height; ++o)
+        for (const auto& t : rows[static_cast<size_t>(o)])
+            feeds_[static_cast<size_t>(t.index)].push_back({o, t.weight});
+}
+
+void Resampler::row(int y, const uint8_t* rgba, int x0, int dx, int count) {
+    if (y < 0 || y >= static_cast<int>(feeds_.size()) || feeds_[static_cast<size_t>(y)].empty())
+        return;
+    const auto& linear = linearTable();
+    const int width = placement_.width;
+    const bool whole = x0 == 0 && dx == 1 && count == sourceWidth_;
+    for (int o = 0; o < width; ++o) {
+        std::array<float, 4> acc{};
+        for (const Tap& t : columns_[static_cast<size_t>(o)]) {
+            int i = t.index;
+            if (!whole) {
+                // Only the columns that this part of the row holds.
+                if (i < x0 || (i - x0) % dx != 0 || (i - x0) / dx >= count) continue;
+                i = (i - x0) / dx;
             }
-            line[static_cast<size_t>(o)] = acc;
+            const uint8_t* p = rgba + static_cast<size_t>(i) * 4;
+            const float a = p[3] / 255.0f * t.weight;
+            for (int c = 0; c < 3; ++c) acc[c] += linear[p[c]] * a;
+            acc[3] += a;
         }
-        for (auto [o, weight] : feeds[static_cast<size_t>(sy)])
-            for (int c = 0; c < width; ++c)
-                for (int k = 0; k < 4; ++k)
-                    sum[static_cast<size_t>(o) * width + c][k] +=
-                        line[static_cast<size_t>(c)][k] * weight;
+        line_[static_cast<size_t>(o)] = acc;
     }
+    for (auto [o, weight] : feeds_[static_cast<size_t>(y)])
+        for (int c = 0; c < width; ++c)
+            for (int k = 0; k < 4; ++k)
+                sum_[static_cast<size_t>(o) * width + c][k] +=
+                    line_[static_cast<size_t>(c)][k] * weight;
+}
 
-    Picture out(width, height);
-    for (size_t i = 0; i < sum.size(); ++i) {
-        const auto& s = sum[i];
-        Rgba& p = out.pixels[i];
-        p.a = std::clamp(s[3], 0.0f, 1.0f);
-        if (s[3] > 1e-6f) {
-            p.r = fromLinear(s[0] / s[3]);
-            p.g = fromLinear(s[1] / s[3]);
-            p.b = fromLinear(s[2] / s[3]);
+Picture Resampler::finish() const {
+    Picture out(placement_.frameWidth, placement_.frameHeight);
+    for (int y = 0; y < placement_.height; ++y)
+        for (int x = 0; x < placement_.width; ++x) {
+            const auto& s = sum_[static_cast<size_t>(y) * placement_.width + x];
+            Rgba& p = out.at(placement_.left + x, placement_.top + y);
+            p.a = std::clamp(s[3], 0.0f, 1.0f);
+            if (s[3] > 1e-6f) {
+                p.r = fromLinear(s[0] / s[3]);
+                p.g = fromLinear(s[1] / s[3]);
+                p.b = fromLinear(s[2] / s[3]);
+            }
         }
-    }
     return out;
 }
-}  // namespace
+
+Placement figurePlacement(int x0, int y0, int x1, int y1) {
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    const double scale = std::min(double(kFigureWidth) / w, double(kFigureHeight) / h);
+    Placement p;
+    p.x = x0, p.y = y0, p.w = w, p.h = h;
+    p.width = std::clamp(static_cast<int>(std::lround(w * scale)), 1, kFigureWidth);
+    p.height = std::clamp(static_cast<int>(std::lround(h * scale)), 1, kFigureHeight);
+    p.left = (kFigureWidth - p.width) / 2, p.top = (kFigureHeight - p.height) / 2;
+    p.frameWidth = kFigureWidth, p.frameHeight = kFigureHeight;
+    return p;
+}
+
+Placement landscapePlacement(int width, int height) {
+    const double scale =
+        std::max(double(kLandscapeWidth) / width, double(kLandscapeHeight) / height);
+    Placement p;
+    p.w = kLandscapeWidth / scale, p.h = kLandscapeHeight / scale;
+    p.x = (width - p.w) / 2, p.y = (height - p.h) / 2;
+    p.width = p.frameWidth = kLandscapeWidth;
+    p.height = p.frameHeight = kLandscapeHeight;
+    return p;
+}
+
+bool coversResult(Mode mode, int width, int height) {
+    if (mode == Mode::Figure) return width >= kFigureWidth || height >= kFigureHeight;
+    return width >= kLandscapeWidth && height >= kLandscapeHeight;
+}
 
 Picture fitFigure(const Decoded& in) {
     // The bounding box of everything that is not fully transparent.
@@ -113,25 +164,11 @@ Picture fitFigure(const Decoded& in) {
                 y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
     if (x1 < 0) x0 = 0, y0 = 0, x1 = in.width - 1, y1 = in.height - 1;
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    const double scale = std::min(double(kFigureWidth) / w, double(kFigureHeight) / h);
-    const int fw = std::clamp(static_cast<int>(std::lround(w * scale)), 1, kFigureWidth);
-    const int fh = std::clamp(static_cast<int>(std::lround(h * scale)), 1, kFigureHeight);
-    const Picture scaled = resample(in, x0, y0, w, h, fw, fh);
-
-    Picture out(kFigureWidth, kFigureHeight);
-    const int left = (kFigureWidth - fw) / 2, top = (kFigureHeight - fh) / 2;
-    for (int y = 0; y < fh; ++y)
-        for (int x = 0; x < fw; ++x) out.at(left + x, top + y) = scaled.at(x, y);
-    return out;
+    return resampled(in, figurePlacement(x0, y0, x1, y1));
 }
 
 Picture coverLandscape(const Decoded& in) {
-    const double scale =
-        std::max(double(kLandscapeWidth) / in.width, double(kLandscapeHeight) / in.height);
-    const double w = kLandscapeWidth / scale, h = kLandscapeHeight / scale;
-    return resample(in, (in.width - w) / 2, (in.height - h) / 2, w, h, kLandscapeWidth,
-                    kLandscapeHeight);
+    return resampled(in, landscapePlacement(in.width, in.height));
 }
 
 }  // namespace brazzel::convert

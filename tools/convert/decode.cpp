@@ -101,10 +101,17 @@ int64_t densestPixelsPerByte(Format f) {
     return 8;
 }
 
-// Why a picture of the size it declares is turned down, or nothing.
+// Whether a picture of the size it declares is read. Free of text, so that the readers that
+// jump back on errors can ask it.
+bool acceptable(Format f, int64_t w, int64_t h, int64_t fileBytes) {
+    const bool whole = f == Format::Gif || f == Format::Bmp;
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels &&
+           w * h <= fileBytes * densestPixelsPerByte(f) && (!whole || w * h <= kMaxWholePixels);
+}
+
+// Why a picture of the size it declares is turned down.
 std::string refusal(Format f, int64_t w, int64_t h, int64_t fileBytes) {
     const std::string size = std::to_string(w) + " x " + std::to_string(h) + " pixels";
-    const bool whole = f == Format::Gif || f == Format::Bmp;
     if (w <= 0 || h <= 0) return damaged(f, "a picture of " + size);
     if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
         return "the picture is " + size + ", too large to convert: brazzel-convert takes up to " +
@@ -112,13 +119,19 @@ std::string refusal(Format f, int64_t w, int64_t h, int64_t fileBytes) {
                std::to_string(kMaxPixels / 1000000) + " million in all";
     if (w * h > fileBytes * densestPixelsPerByte(f))
         return damaged(f, size + " in " + std::to_string(fileBytes) + " bytes");
-    if (whole && w * h > kMaxWholePixels)
-        return "the picture is " + size + ", too large to convert: brazzel-convert takes " +
-               nameOf(f) + " pictures of up to " + std::to_string(kMaxWholePixels / 1000000) +
-               " million pixels (PNG and JPEG pictures of up to " +
-               std::to_string(kMaxPixels / 1000000) + " million)";
-    return "";
+    return "the picture is " + size + ", too large to convert: brazzel-convert takes " + nameOf(f) +
+           " pictures of up to " + std::to_string(kMaxWholePixels / 1000000) +
+           " million pixels (PNG and JPEG pictures of up to " +
+           std::to_string(kMaxPixels / 1000000) + " million)";
 }
+
+// How a reader that jumps back on errors ended; the text is made once it has returned. (A
+// function that calls setjmp is never inlined, and holds no text of its own.)
+enum class Read { Done, Refused, Damaged };
+
+struct Declared {
+    int64_t width = 0, height = 0;
+};
 
 // Where the decoders put their rows.
 class RowSink {
@@ -154,12 +167,13 @@ class Whole : public RowSink {
 
 struct PngErrors {
     std::jmp_buf back;
-    std::string message;
+    char message[200] = "";
 };
 
 [[noreturn]] void leavePng(png_structp png, png_const_charp message) {
-    static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
-    std::longjmp(static_cast<PngErrors*>(png_get_error_ptr(png))->back, 1);
+    auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+    std::snprintf(errors->message, sizeof errors->message, "%s", message);
+    std::longjmp(errors->back, 1);
 }
 
 // Its warnings are about chunks it leaves out; the picture is read all the same.
@@ -178,14 +192,10 @@ struct PngReader {
 
 // Every pixel of the picture goes to the sink once, as 8-bit RGBA, row by row or, when it is
 // interlaced, in the seven passes as they are stored.
-bool readPng(Source& in, RowSink& sink, std::string& error) {
-    PngErrors errors;
+Read readPngRows(Source& in, RowSink& sink, PngErrors& errors, Declared& size) {
     PngReader r;
     std::vector<uint8_t> row;
-    if (setjmp(errors.back)) {
-        error = damaged(Format::Png, errors.message);
-        return false;
-    }
+    if (setjmp(errors.back)) return Read::Damaged;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, leavePng, quietPng);
     if (!r.png) throw std::bad_alloc();
     r.info = png_create_info_struct(r.png);
@@ -199,8 +209,8 @@ bool readPng(Source& in, RowSink& sink, std::string& error) {
     png_uint_32 w = 0, h = 0;
     int depth = 0, type = 0, interlace = 0;
     png_get_IHDR(r.png, r.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-    error = refusal(Format::Png, w, h, in.size());
-    if (!error.empty()) return false;
+    size = {w, h};
+    if (!acceptable(Format::Png, w, h, in.size())) return Read::Refused;
     const bool opaque =
         (type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(r.png, r.info, PNG_INFO_tRNS);
     // Palette, grey and fewer or more than 8 bits all become 8-bit RGBA; of 16 bits the
@@ -218,7 +228,7 @@ bool readPng(Source& in, RowSink& sink, std::string& error) {
             png_read_row(r.png, row.data(), nullptr);
             sink.row(int(y), row.data(), 0, 1, int(w));
         }
-        return true;
+        return Read::Done;
     }
     // libpng hands on each pass as a picture of its own; passes without pixels are left out.
     for (int pass = 0; pass < 7; ++pass) {
@@ -230,7 +240,16 @@ bool readPng(Source& in, RowSink& sink, std::string& error) {
                      1 << PNG_PASS_COL_SHIFT(pass), int(columns));
         }
     }
-    return true;
+    return Read::Done;
+}
+
+bool readPng(Source& in, RowSink& sink, std::string& error) {
+    PngErrors errors;
+    Declared size;
+    const Read read = readPngRows(in, sink, errors, size);
+    if (read == Read::Damaged) error = damaged(Format::Png, errors.message);
+    if (read == Read::Refused) error = refusal(Format::Png, size.width, size.height, in.size());
+    return read == Read::Done;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -323,10 +342,9 @@ int exifOrientation(const uint8_t* seg, size_t segLength) {
 // Decodes a JPEG file into RGBA, shrunk on decoding by the factor (1, 2, 4 or 8) that
 // reduction gives for its upright size, with its Exif orientation. Four components are CMYK
 // as Adobe stores it, inverted.
-bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Decoded& out,
-              int& orientation, std::string& error) {
+Read readJpegRows(Source& source, const std::function<int(int, int)>& reduction, Decoded& out,
+                  int& orientation, JpegErrors& errors, Declared& size) {
     jpeg_decompress_struct info;
-    JpegErrors errors;
     std::vector<uint8_t> row;
     auto input = std::make_unique<JpegInput>();
     info.err = jpeg_std_error(&errors.manager);
@@ -334,9 +352,7 @@ bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Dec
     errors.manager.emit_message = noteJpeg;
     if (setjmp(errors.back)) {
         jpeg_destroy_decompress(&info);
-        // Past the end of the file, whatever the decoder found wrong came of the missing rest.
-        error = damaged(Format::Jpeg, errors.hitEnd ? kCutOff : errors.message);
-        return false;
+        return Read::Damaged;
     }
     jpeg_create_decompress(&info);
     input->source = &source;
@@ -351,10 +367,10 @@ bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Dec
     info.src = &input->manager;
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
-    error = refusal(Format::Jpeg, info.image_width, info.image_height, source.size());
-    if (!error.empty()) {
+    size = {info.image_width, info.image_height};
+    if (!acceptable(Format::Jpeg, size.width, size.height, source.size())) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return Read::Refused;
     }
     orientation = 1;
     for (auto* m = info.marker_list; m && orientation == 1; m = m->next)
@@ -382,14 +398,23 @@ bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Dec
         }
     }
     // A progressive file is read whole before its first row, so its end came too soon.
-    const bool cutOff = errors.hitEnd && (errors.dataMissing || jpeg_has_multiple_scans(&info));
+    errors.dataMissing = errors.dataMissing || jpeg_has_multiple_scans(&info);
     // The end-of-picture marker is not looked for: everything the picture needs is there.
     jpeg_destroy_decompress(&info);
-    if (cutOff) {
-        error = damaged(Format::Jpeg, kCutOff);
-        return false;
-    }
-    return true;
+    return errors.hitEnd && errors.dataMissing ? Read::Damaged : Read::Done;
+}
+
+bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Decoded& out,
+              int& orientation, std::string& error) {
+    JpegErrors errors;
+    Declared size;
+    const Read read = readJpegRows(source, reduction, out, orientation, errors, size);
+    // Past the end of the file, whatever the decoder found wrong came of the missing rest.
+    if (read == Read::Damaged)
+        error = damaged(Format::Jpeg, errors.hitEnd ? kCutOff : errors.message);
+    if (read == Read::Refused)
+        error = refusal(Format::Jpeg, size.width, size.height, source.size());
+    return read == Read::Done;
 }
 
 // Turns a picture stored with the given Exif orientation upright.
@@ -461,8 +486,10 @@ bool readWhole(Source& in, Format f, Decoded& out, std::string& error) {
     };
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels)) return failed();
-    error = refusal(f, w, h, length);
-    if (!error.empty()) return false;
+    if (!acceptable(f, w, h, length)) {
+        error = refusal(f, w, h, length);
+        return false;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!pixels) return failed();
     out.width = w;

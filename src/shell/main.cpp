@@ -15,10 +15,6 @@
 #include "platform/sdl/sdl_module.h"
 #include "shell/startup.h"
 
-#ifndef BRAZZEL_VERSION
-#define BRAZZEL_VERSION "0"
-#endif
-
 namespace {
 
 constexpr char kUsage[] =

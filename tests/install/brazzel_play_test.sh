@@ -21,7 +21,10 @@ data_files=(schrift1.bmp schrift2.bmp visiere.bmp alarm.bmp brazzel.hlp)
 for f in bin/brazzel bin/brazzel-convert bin/brazzel-play lib/brazzel/brazzel-sdl.so \
          share/applications/brazzel.desktop \
          share/icons/hicolor/32x32/apps/brazzel.png share/icons/hicolor/64x64/apps/brazzel.png \
-         share/icons/hicolor/128x128/apps/brazzel.png "${data_files[@]/#/share/brazzel/}"; do
+         share/icons/hicolor/128x128/apps/brazzel.png "${data_files[@]/#/share/brazzel/}" \
+         share/man/man6/brazzel.6.gz share/man/man6/brazzel-play.6.gz \
+         share/man/man1/brazzel-convert.1.gz share/metainfo/org.example.brazzel.metainfo.xml \
+         share/doc/brazzel/copyright share/doc/brazzel/changelog.gz; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/brazzel-play" ] || fail "brazzel-play cannot be run"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Runs the headless example of the README as it stands there, on a copy of the staged game
-# directory, with its /tmp/ paths moved into a directory of its own: the game must end by
-# itself, write the three shots, and leave every file of the game directory as it was.
-#   headless_example_test.sh SOURCE_DIR BUILD_DIR
+# Runs the headless example of the README as it stands there, on a copy of a game directory
+# (the staged one, or one made by an installed brazzel-play), with its /tmp/ paths moved into
+# a directory of its own and, when PROGRAM is given, with that program in place of
+# build/game/brazzel: the game must end by itself, write the three shots, and leave every
+# file of the game directory as it was.
+#   headless_example_test.sh SOURCE_DIR GAME_DIR [PROGRAM]
 set -euo pipefail
 
 source=$1
-build=$2
+game=$2
+program=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 
@@ -19,9 +22,10 @@ grep -q -- '--headless --script /tmp/round.txt --dir build/game' "$work/example.
     exit 1
 }
 
-cp -r -- "$build/game" "$work/game"
+cp -r -- "$game" "$work/game"
 (cd "$work/game" && md5sum -- * >"$work/before.md5")
 sed -e "s|/tmp/|$work/|g" -e "s|build/game|$work/game|g" "$work/example.sh" >"$work/run.sh"
+[ -z "$program" ] || sed -i -e "s|$work/game/brazzel |$program |" "$work/run.sh"
 status=0
 (cd "$work" && bash run.sh >"$work/play.log" 2>&1) || status=$?
 failures=0

@@ -39,6 +39,7 @@ constexpr char kProgram[] = "brazzel-convert";
 constexpr char kHelp[] =
     "usage: brazzel-convert --figure|--landscape|--destroyed [--no-dither] [--force]\n"
     "                       INPUT OUTPUT.bmp\n"
+    "       brazzel-convert --help | --version\n"
     "\n"
     "Turns a picture (PNG, JPEG, GIF or BMP) into a 16-colour bitmap that brazzel shows.\n"
     "\n"
@@ -57,6 +58,7 @@ constexpr char kHelp[] =
     "  --force       replace OUTPUT if it exists, and write it even when its name does\n"
     "                not end in .bmp.\n"
     "  --help        show this text.\n"
+    "  --version     show the program's version.\n"
     "\n"
     "The game takes DOS file names: up to 8 letters or digits, then .bmp. Put the files in\n"
     "the game's directory and install them in the game through OPTIONEN, 4 (FIGUR,\n"
@@ -192,6 +194,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             optionsEnd = true;
         } else if (a == "--help" || a == "-h") {
             out << kHelp;
+            return 0;
+        } else if (a == "--version") {
+            out << kProgram << " " BRAZZEL_VERSION "\n";
             return 0;
         } else if (a == "--figure" || a == "--landscape" || a == "--destroyed") {
             ++modes;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "bitmap/bitmap.h"
@@ -16,45 +15,93 @@
 namespace brazzel {
 namespace {
 
-TEST(GlyphSheet, DeliveredFontDrawsEveryGlyphInBothSizes) {
-    test::Harness h;
-    test::copyGameFiles(h.dir);
-    if (!h.dir.exists(kFontSheet.name)) GTEST_SKIP() << "the font sheet is not staged yet";
-    Program& p = h.program();
-    loadBitmap(p, kFontSheet.name);
-    readGlyphTable(p);
+int glyphIndex(char c) {
+    return static_cast<int>(test::kGlyphChars.find(c));
+}
 
-    // Only letter body, edge and background, so that a cell covers what lies under it; every
-    // glyph has a body and no two look alike.
-    std::set<std::vector<int16_t>> shapes;
+// Pixels (of 30) in which two glyphs of the table differ.
+int difference(const GlyphTable& glyphs, char a, char b) {
+    int count = 0;
+    for (int k = 0; k < 30; ++k) count += glyphs[glyphIndex(a)][k] != glyphs[glyphIndex(b)][k];
+    return count;
+}
+
+class GlyphSheet : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        test::copyGameFiles(h.dir);
+        if (!h.dir.exists(kFontSheet.name)) GTEST_SKIP() << "the font sheet is not staged yet";
+        loadBitmap(h.program(), kFontSheet.name);
+        readGlyphTable(h.program());
+    }
+    test::Harness h;
+};
+
+// Only letter body, edge and background, so that a cell covers what lies under it, and every
+// glyph has a body.
+TEST_F(GlyphSheet, GlyphsUseBodyEdgeAndBackgroundOnly) {
+    const GlyphTable& glyphs = h.program().glyphs;
     for (int g = 0; g < 41; ++g) {
-        std::vector<int16_t> shape(p.glyphs[g].begin(), p.glyphs[g].begin() + 30);
         bool body = false;
-        for (int16_t v : shape) {
+        for (int k = 0; k < 30; ++k) {
+            const int16_t v = glyphs[g][k];
             EXPECT_TRUE(v == 0 || v == 7 || v == 15) << test::kGlyphChars[g] << " has " << v;
             body = body || v == 15;
         }
         EXPECT_TRUE(body) << test::kGlyphChars[g];
-        EXPECT_TRUE(shapes.insert(shape).second) << test::kGlyphChars[g] << " repeats a glyph";
+    }
+}
+
+// No two glyphs are alike, not even after a slip of a pixel or two in the sheet; and the
+// letters and digits that players took for one another differ in a sixth of their pixels.
+TEST_F(GlyphSheet, GlyphsReadApart) {
+    const GlyphTable& glyphs = h.program().glyphs;
+    for (char a : test::kGlyphChars) {
+        for (char b : test::kGlyphChars) {
+            if (a < b) {
+                EXPECT_GE(difference(glyphs, a, b), 3) << a << " and " << b;
+            }
+        }
     }
 
+    const char* const confusable[] = {"UV", "Z2", "HA", "S5", "3D", "D0", "B8", "I1"};
+    for (const char* pair : confusable)
+        EXPECT_GE(difference(glyphs, pair[0], pair[1]), 5) << pair[0] << " and " << pair[1];
+}
+
+// The whole sheet in both sizes and every colour pair in use, the confusable pairs in words,
+// and the glyphs magnified, for a person to look at.
+TEST_F(GlyphSheet, TestPageShowsEveryGlyphInBothSizes) {
+    Program& p = h.program();
     Raster& s = p.screen;
     s.setPages(0, 0);
     s.fillBox(0, 0, 639, 349, 8);
     const std::string all(test::kGlyphChars);
-    const int pairs[][2] = {{4, 12}, {1, 9}, {11, 14}, {2, 10}};
-    int y = 12;
+    const int pairs[][2] = {{4, 12}, {1, 9}, {11, 14}, {2, 10}, {12, 4}};
+    int y = 8;
     for (auto [main, shade] : pairs) {
         draw(p, all, 12, y, {main, shade});
-        draw(p, "#" + all, 12, y + 16, {main, shade});
-        draw(p, "#" + all, 270, y + 16, {main, shade});
-        y += 32;
+        draw(p, "#" + all, 12, y + 14, {main, shade});
+        draw(p, "#" + all, 270, y + 14, {main, shade});
+        y += 24;
     }
-    draw(p, "BRAZZEL KANN DIE HILFEDATEI NICHT FINDEN !", 12, y + 8, {1, 3});
-    draw(p, "DIESE GRAFIK IST KEINE 4-BIT-GRAFIK !", 12, y + 28, {1, 3});
-    draw(p, "#PROGRAMMIERT VON", 12, y + 56, {12, 14});
-    draw(p, "PUNKTE PRO MINUTE, 1234567890.", 120, y + 51, {11, 14});
-    draw(p, "#HALLO? JA, ICH BIN ES! - 2 MAL 3", 12, y + 76, {2, 10});
+    draw(p, "NEU GEBAUT, PUNKTE PRO MINUTE, BRAZZEL", 12, y + 4, {4, 12});
+    draw(p, "#UV Z2 HA S5 D0 B8 I1 D3 - 2 3 5 ZDS", 12, y + 22, {1, 9});
+    draw(p, "UV Z2 HA S5 D0 B8 I1 D3", 250, y + 18, {11, 14});
+    draw(p, "#HALLO? JA, ICH BIN ES! - 2 MAL 3 IST 6.", 12, y + 32, {2, 10});
+    y += 48;
+
+    // Four screen pixels per glyph pixel, in the title colours.
+    const int side = 4, perRow = 21;
+    for (int g = 0; g < 41; ++g) {
+        const int left = 12 + (g % perRow) * 6 * side, top = y + (g / perRow) * 7 * side;
+        for (int k = 0; k < 30; ++k) {
+            const int v = p.glyphs[g][k];
+            const int colour = v == 15 ? 4 : v == 7 ? 12 : 15;
+            const int x = left + side * (k % 5), yy = top + side * (k / 5);
+            s.fillBox(x, yy, x + side - 1, yy + side - 1, colour);
+        }
+    }
 
     test::writePicture(s, "", "glyphs");
 }

@@ -15,12 +15,13 @@ namespace {
 
 constexpr uint8_t kLine = DarkGrey;  // the outline of every part
 
-// Skin: yellow and light magenta side by side read as a warm peach.
+// Skin in flat colours: on parts a few pixels across a checker of two colours shows as a
+// pattern, never as the colour between them.
 Paint skin() {
-    return mix(Yellow, LightMagenta, 0.5);
+    return solid(Yellow);
 }
 Paint skinShade() {
-    return mix(Red, Yellow, 0.5);
+    return solid(DarkYellow);
 }
 // Dark yellow and dark red side by side: the brown of leather and wood.
 Paint brown() {

@@ -164,10 +164,10 @@ TEST(DemoPictures, EveryPictureIsTheSameToTheByte) {
         uint64_t digest;
     };
     const std::vector<Case> expected = {
-        {"SOLDAT", 0x576fbadb4e2dd525u},       {"ROBOTER", 0xef2bad12c5cf8fc3u},
-        {"GESPENST", 0xa1fc7575311736afu},     {"COWBOY", 0xd83bbc1cf46080d0u},
+        {"SOLDAT", 0xedf8f2f71fcd8001u},       {"ROBOTER", 0xef2bad12c5cf8fc3u},
+        {"GESPENST", 0xa1fc7575311736afu},     {"COWBOY", 0x62cff58794719570u},
         {"MONSTER", 0x201f581ffa05740u},       {"CLOWN", 0x1c288fd1999ee296u},
-        {"PIRAT", 0x33832f6f6a6a9961u},        {"DORF before", 0x6cc7894b70838a28u},
+        {"PIRAT", 0xb788ec1bb047e4ffu},        {"DORF before", 0x6cc7894b70838a28u},
         {"DORF after", 0x13c9d83fca378fb3u},   {"HAFEN before", 0x973b90b9777691c5u},
         {"HAFEN after", 0xea25fac1e29c3316u},  {"BURG before", 0x66d2624b645f59fu},
         {"BURG after", 0x2c394ca847f8969du},   {"WUESTE before", 0x961c95fd6fd8ca39u},

@@ -229,9 +229,10 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     // and after one more key the main menu is back.
     ASSERT_TRUE(move(300, 200));
     ASSERT_TRUE(showing([](const Screenshot& s) {
-        // The machine gun's red upright line with its dark rims, below the hot spot.
-        return near(pagePixel(s, 315, 204), kRed) && near(pagePixel(s, 314, 204), kDarkGrey) &&
-               near(pagePixel(s, 316, 204), kDarkGrey);
+        // The machine gun's red upright line, white on its left and dark blue on its right,
+        // above the hot spot.
+        return near(pagePixel(s, 315, 204), kRed) && near(pagePixel(s, 314, 204), kWhite) &&
+               near(pagePixel(s, 316, 204), kDarkBlue);
     })) << "no crosshair"
         << log();
     ASSERT_TRUE(xdotool("key Escape"));

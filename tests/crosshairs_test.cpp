@@ -68,7 +68,7 @@ std::vector<Ground> grounds() {
     std::vector<demo::Landscape> lands = demo::landscapes();
     lands.push_back(demo::looseLandscape());
     for (const demo::Landscape& l : lands) all.push_back({l.name, demo::bmpFile(l.before)});
-    all.push_back({"FOTO", convert::convertToBitmap(test::photoLandscape(900, 540),
+    all.push_back({"FOTO", convert::convertToBitmap(test::photoLandscape(630, 378),
                                                     convert::Mode::Landscape, true)});
     return all;
 }

@@ -21,6 +21,7 @@
 
 #include "bmpwriter.h"
 #include "convert.h"
+#include "noise.h"
 
 namespace brazzel::test {
 
@@ -98,6 +99,72 @@ inline Decoded photoLandscape(int w, int h) {
             p[3] = 255;
         }
     }
+    return d;
+}
+
+inline void setPixel(Decoded& d, int x, int y, Rgb c, std::normal_distribution<float>& grain,
+                     std::mt19937& random) {
+    uint8_t* p = &d.rgba[(size_t(y) * d.width + x) * 4];
+    p[0] = uint8_t(std::clamp(c.r + grain(random), 0.0f, 255.0f));
+    p[1] = uint8_t(std::clamp(c.g + grain(random), 0.0f, 255.0f));
+    p[2] = uint8_t(std::clamp(c.b + grain(random), 0.0f, 255.0f));
+    p[3] = 255;
+}
+
+// Soft value noise in [0, 1) over a few octaves, for clouds.
+inline float cloudNoise(float x, float y, uint32_t seed) {
+    float sum = 0, amplitude = 0.5f, total = 0;
+    for (int octave = 0; octave < 5; ++octave) {
+        sum += amplitude * noise::value(x, y, [&](int ix, int iy) {
+                   return noise::unit<float>(noise::primeHash(ix, iy, seed + uint32_t(octave)));
+               });
+        total += amplitude;
+        x *= 2, y *= 2, amplitude *= 0.5f;
+    }
+    return sum / total;
+}
+
+// A pale summer sky over hills, as a camera sees it: a smooth gradient from light blue at the
+// top to a pinkish haze at the horizon, three ranges of hills, paler with the distance, and a
+// little sensor noise.
+inline Decoded skyOverHills(int w, int h) {
+    std::mt19937 random(11);
+    std::normal_distribution<float> grain(0, 2.5f);
+    Decoded d{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = float(x) / w, v = float(y) / h;
+            Rgb c = mixed({120, 170, 225}, {235, 215, 215}, v / 0.6f);
+            const Rgb ranges[3] = {{150, 170, 185}, {95, 135, 100}, {55, 100, 45}};
+            const float tops[3] = {0.48f + 0.05f * std::sin(u * 7 + 2),
+                                   0.6f + 0.07f * std::sin(u * 5) + 0.02f * std::sin(u * 23),
+                                   0.75f + 0.06f * std::sin(u * 3 + 1)};
+            for (int k = 0; k < 3; ++k)
+                if (v > tops[k])
+                    c = mixed(ranges[k],
+                              {ranges[k].r * 0.7f, ranges[k].g * 0.7f, ranges[k].b * 0.7f},
+                              (v - tops[k]) * 3);
+            setPixel(d, x, y, c, grain, random);
+        }
+    return d;
+}
+
+// A dark, cloudy evening sky over a black land: grey-blue clouds of soft noise, with little
+// light between them, and a band of faint light at the horizon.
+inline Decoded darkCloudySky(int w, int h) {
+    std::mt19937 random(13);
+    std::normal_distribution<float> grain(0, 2.5f);
+    Decoded d{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = float(x) / w, v = float(y) / h;
+            const float cloud = cloudNoise(u * 6, v * 10, 5);
+            Rgb c = mixed({30, 34, 48}, {78, 82, 98}, (cloud - 0.3f) * 2.5f);
+            c = mixed(c, {120, 100, 95}, (v - 0.55f) * 5 * (1 - cloud));
+            if (v > 0.78f + 0.03f * std::sin(u * 13) + 0.02f * std::sin(u * 41))
+                c = mixed({28, 30, 26}, {12, 14, 12}, (v - 0.78f) * 4);
+            setPixel(d, x, y, c, grain, random);
+        }
     return d;
 }
 

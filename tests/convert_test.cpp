@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,72 @@ TEST(ConvertPalette, DitheredPhotoKeepsItsColoursOnAverage) {
             for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(want[k] - got[k]) / 225);
         }
     EXPECT_LT(worst, 40);
+}
+
+// How calm a dithered area is: the share of its pixels that repeat the one a pattern's width
+// to the right, and the most attributes that any 8 x 8 block of it holds.
+struct Calm {
+    double repeated;
+    int mostColours;
+};
+
+Calm calmness(const std::vector<uint8_t>& attributes, int x0, int y0, int x1, int y1) {
+    int same = 0, all = 0, most = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x + 8 < x1; ++x)
+            same += attributes[size_t(y) * 630 + x] == attributes[size_t(y) * 630 + x + 8], ++all;
+    for (int by = y0; by + 8 <= y1; by += 8)
+        for (int bx = x0; bx + 8 <= x1; bx += 8) {
+            std::array<bool, 16> seen{};
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) seen[attributes[size_t(y) * 630 + x]] = true;
+            most = std::max(most, int(std::count(seen.begin(), seen.end(), true)));
+        }
+    return {double(same) / all, most};
+}
+
+TEST(ConvertPalette, SkiesOfPhotosComeOutAsEvenPatternsOfFewColours) {
+    // picture, and the part of its sky (left, top, right, bottom) in the landscape
+    struct Case {
+        const char* what;
+        Decoded photo;
+        std::array<int, 4> sky;
+    };
+    for (const Case& c : {Case{"pale sky", test::skyOverHills(1200, 800), {0, 0, 630, 120}},
+                          Case{"dark clouds", test::darkCloudySky(1200, 800), {0, 0, 630, 150}}}) {
+        const Picture picture = convert::coverLandscape(c.photo);
+        const auto [x0, y0, x1, y1] = c.sky;
+        const Calm after = calmness(convert::toAttributes(picture, true, false), x0, y0, x1, y1);
+        const Calm diffused = calmness(convert::diffused(picture, false), x0, y0, x1, y1);
+        EXPECT_GT(after.repeated, 0.85) << c.what;
+        EXPECT_LE(after.mostColours, 4) << c.what;
+        // Error diffusion over the whole picture is the speckle that this replaces.
+        EXPECT_LT(diffused.repeated, 0.6) << c.what;
+    }
+}
+
+TEST(ConvertPalette, BusyAreasOfALandscapeGetNoDotsOfFarColours) {
+    // A blue of the sky with the noise of a poor camera, too busy for a pattern: error
+    // diffusion mixes it, but each dot is one of the few colours near its pixel's own, and
+    // reds and yellows stay out. Diffused without that limit, they are one dot in seven.
+    Decoded d = filled(630, 290, {0, 0, 0, 255});
+    std::mt19937 random(3);
+    std::normal_distribution<float> grain(0, 15);
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < 630; ++x) {
+            auto v = [&](float base) {
+                return uint8_t(std::clamp(base + grain(random), 0.0f, 255.0f));
+            };
+            put(d, x, y, {v(100), v(140), v(220), 255});
+        }
+    const Picture picture = convert::coverLandscape(d);
+    auto far = [](const std::vector<uint8_t>& attributes) {
+        return std::count_if(attributes.begin(), attributes.end(), [](uint8_t a) {
+            return a == 1 || a == 3 || a == 5 || a == 9 || a == 11 || a == 13;
+        });
+    };
+    EXPECT_LT(far(convert::toAttributes(picture, true, false)), 630 * 290 / 100);
+    EXPECT_GT(far(convert::diffused(picture, false)), 630 * 290 / 10);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -541,12 +608,12 @@ TEST(ConvertOutput, EveryModeGivesTheSameBitmapAsBefore) {
              Case{"figure", figure, Mode::Figure, true, 0x2a334391d1df3f10u},
              Case{"figure, no dither", figure, Mode::Figure, false, 0x6e50ba89d6eb4d19u},
              Case{"small figure", small, Mode::Figure, true, 0x7fa69485178cf16eu},
-             Case{"landscape", photo, Mode::Landscape, true, 0xfc85416d6f63a33u},
+             Case{"landscape", photo, Mode::Landscape, true, 0x679a96fe2b50fd22u},
              Case{"landscape, no dither", photo, Mode::Landscape, false, 0xe7a4135a608207ebu},
-             Case{"enlarged landscape", narrow, Mode::Landscape, true, 0x48ad312bf937488bu},
-             Case{"destroyed", photo, Mode::Destroyed, true, 0x82884c17e9d1f7abu},
+             Case{"enlarged landscape", narrow, Mode::Landscape, true, 0x756ecd8c20323173u},
+             Case{"destroyed", photo, Mode::Destroyed, true, 0x934669512a098a7bu},
              Case{"destroyed, no dither", photo, Mode::Destroyed, false, 0x1dff30e1b3770d65u},
-             Case{"destroyed figure", figure, Mode::Destroyed, true, 0xff0f630387d0b7e4u},
+             Case{"destroyed figure", figure, Mode::Destroyed, true, 0xc58b8a20667e2597u},
          }) {
         const uint64_t digest = test::fnv1a64(convert::convertToBitmap(c.in, c.mode, c.dither));
         EXPECT_EQ(digest, c.digest) << c.what << " now digests to 0x" << std::hex << digest;
@@ -770,9 +837,9 @@ TEST(ConvertProgram, HelpShowsEveryModeWithAnExample) {
     const Outcome r = runConvert({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* text :
-         {"brazzel-convert --figure foto.jpg tank.bmp", "TANK", "OPTIONEN", "--landscape ",
-          "--destroyed ", "--no-dither", "--force", "8 letters or digits"})
+    for (const char* text : {"brazzel-convert --figure foto.jpg tank.bmp", "TANK", "OPTIONEN",
+                             "--landscape ", "--destroyed ", "--no-dither", "--force",
+                             "8 letters or digits", "200 million pixels", "30 million"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
@@ -830,6 +897,26 @@ TEST(ConvertShow, WritesTheTestPicturesAsTheGameShowsThem) {
         draw();
         s.setPages(1, 1);
         HeadlessMachine::writePng(s, dir / name);
+    }
+}
+
+TEST(ConvertShow, WritesPhotosDitheredByRegionAndAsBefore) {
+    const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "convert";
+    std::filesystem::create_directories(dir);
+    Game g;
+    Raster& s = g.h.p->screen;
+    for (const auto& [name, photo] : {std::pair{"sky", test::skyOverHills(1200, 800)},
+                                      std::pair{"dark", test::darkCloudySky(1200, 800)}}) {
+        const Picture picture = convert::coverLandscape(photo);
+        // Diffused throughout, as landscapes were dithered before, and by region.
+        for (const auto& [when, attributes] :
+             {std::pair{"before", convert::diffused(picture, false)},
+              std::pair{"after", convert::toAttributes(picture, true, false)}}) {
+            g.h.dir.write("land.bmp", bmp16(630, 290, attributes));
+            ASSERT_TRUE(g.load("land.bmp"));
+            s.setPages(1, 1);
+            HeadlessMachine::writePng(s, dir / (std::string(name) + "-" + when + ".png"));
+        }
     }
 }
 

@@ -54,7 +54,8 @@ constexpr char kHelp[] =
     "                --landscape made of it.\n"
     "  --no-dither   every pixel takes the nearest of the sixteen colours, with no mixing of\n"
     "                neighbouring pixels: flat areas, for drawings and pixel art. Without it\n"
-    "                the colours between are mixed from dots, which suits photos.\n"
+    "                the colours between are mixed from dots, which suits photos; calm parts\n"
+    "                of a landscape, such as a sky, get an even pattern of a few colours.\n"
     "  --force       replace OUTPUT if it exists, and write it even when its name does\n"
     "                not end in .bmp.\n"
     "  --help        show this text.\n"
@@ -73,8 +74,9 @@ constexpr char kHelp[] =
     "      2 (LANDSCHAFT). It asks for five target positions in the picture: X is a\n"
     "      figure's left edge (0 to 580), Y its bottom row (69 to 289).\n"
     "  brazzel-convert --figure --no-dither pixelart.gif robot.bmp\n"
-    "\n"
-    "Exit status: 0 when the bitmap was written, 1 on an error.\n";
+    "\n";
+
+constexpr char kExitStatus[] = "Exit status: 0 when the bitmap was written, 1 on an error.\n";
 
 // The one line of an error; the caller returns 1.
 int fail(std::ostream& err, const std::string& message) {
@@ -193,7 +195,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else if (a == "--") {
             optionsEnd = true;
         } else if (a == "--help" || a == "-h") {
-            out << kHelp;
+            out << kHelp << "PNG and JPEG pictures may have up to " << kMaxPixels / 1000000
+                << " million pixels (" << kMaxSide << " on a side), GIF and\nBMP pictures up to "
+                << kMaxWholePixels / 1000000 << " million.\n\n"
+                << kExitStatus;
             return 0;
         } else if (a == "--version") {
             out << kProgram << " " BRAZZEL_VERSION "\n";

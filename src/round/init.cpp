@@ -49,7 +49,10 @@ constexpr int kTimeX = 539, kTimeY = 5;
 
 // A hand-edited catalogue may put a figure outside the page; these are the bounds that the
 // installation itself keeps to.
-constexpr int16_t kMinX = 5, kMaxX = 585, kMinY = 126, kMaxY = 346;
+constexpr int16_t kMinX = kTargetX.stored(kTargetX.lowest),
+                  kMaxX = kTargetX.stored(kTargetX.highest),
+                  kMinY = kTargetY.stored(kTargetY.lowest),
+                  kMaxY = kTargetY.stored(kTargetY.highest);
 
 constexpr int kCountdownX = 6, kCountdownY = 6;
 constexpr Colours kCountdownColours{2, 10};

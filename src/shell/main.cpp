@@ -1,18 +1,12 @@
 // brazzel: the program's entry. Without arguments it plays in the current directory in a
 // window; everything else on the command line belongs to this port, never to the game.
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/headless/headless.h"
-#include "platform/sdl/sdl_module.h"
+#include "shell/launch.h"
 #include "shell/startup.h"
 
 namespace {
@@ -27,38 +21,10 @@ constexpr char kUsage[] =
     "Plays the shooting gallery in a window, in the current directory (or DIR), where it\n"
     "keeps its files. Alt+Enter toggles full screen.\n"
     "\n"
-    "  --dir DIR         the directory of the game's files\n"
-    "  --fullscreen      start in full screen\n"
-    "  --scale N         window of N times 640 x 480\n"
-    "  --no-aspect       square pixels instead of the 4:3 monitor of the original\n"
-    "  --renderer surface|texture\n"
-    "                    how the picture reaches the window: scaled by the game into the\n"
-    "                    window's surface, or by the renderer from a texture (default: the\n"
-    "                    surface where the renderer is not accelerated)\n"
-    "  --verbose         say which way the picture takes, and why\n"
-    "  --headless        no window and no sound: play the script FILE in virtual time\n"
-    "  --seed N          fix the random generator\n"
-    "  --time HH:MM:SS   the virtual clock's time of day at the start (default 12:00:00)\n"
-    "  --shots DIR       where the script's 'shot NAME' lines write NAME.png\n"
-    "  --wav FILE        write all speaker output as 44.1 kHz mono WAV\n"
-    "\n"
-    "Script lines (times in virtual seconds, '#' starts a comment):\n"
-    "  wait S | key K | type TEXT | move X Y | press | release | rpress | rrelease\n"
-    "  click X Y | shot NAME | close\n"
-    "K is a character or ENTER ESC BACKSPACE SPACE UP DOWN LEFT RIGHT F1..F12; each key of\n"
-    "'type' takes one frame (1/60 s), and 'click' releases one frame after the press;\n"
-    "'close' does what closing the window does. A wait lasts at most a day.\n"
-    "\n"
-    "Exit status: 0 when the game ended, 3 when the script ran out, 1 on an error.\n";
+    "  --dir DIR         the directory of the game's files\n";
 
-struct Options {
-    bool headless = false, fullscreen = false, squarePixels = false, verbose = false;
-    brazzel::PresentPath presentPath = brazzel::PresentPath::Automatic;
-    int scale = 0;
-    std::string dir = ".", script, shots, wav;
-    std::optional<double> seed;
-    double startTime = 12 * 3600.0;
-};
+constexpr char kExitStatus[] =
+    "Exit status: 0 when the game ended, 3 when the script ran out, 1 on an error.\n";
 
 [[noreturn]] void usageError(const std::string& message) {
     std::cerr << "brazzel: " << message << "\n"
@@ -66,144 +32,38 @@ struct Options {
     std::exit(1);
 }
 
-double parseTime(const std::string& text) {
-    int h = 0, m = 0, s = 0;
-    char c1 = 0, c2 = 0;
-    std::istringstream in(text);
-    if (!(in >> h >> c1 >> m >> c2 >> s) || c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 ||
-        m > 59 || s < 0 || s > 59 || in.peek() != EOF)
-        usageError("--time wants HH:MM:SS");
-    return h * 3600.0 + m * 60.0 + s;
-}
-
-Options parse(int argc, char** argv) {
-    Options o;
+brazzel::MachineOptions parse(int argc, char** argv) {
+    brazzel::MachineOptions o;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) usageError(a + " needs a value");
-            return args[++i];
-        };
-        auto integer = [&](const std::string& text) {
-            char* end = nullptr;
-            long v = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0') usageError(a + " wants a whole number");
-            return v;
-        };
         if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << brazzel::kMachineOptionsHelp << "\n"
+                      << brazzel::kScriptHelp << "\n"
+                      << kExitStatus;
             std::exit(0);
         } else if (a == "--version") {
             std::cout << "brazzel " BRAZZEL_VERSION "\n";
             std::exit(0);
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--no-aspect") {
-            o.squarePixels = true;
-        } else if (a == "--renderer") {
-            const std::string way = value();
-            if (way == "surface")
-                o.presentPath = brazzel::PresentPath::Surface;
-            else if (way == "texture")
-                o.presentPath = brazzel::PresentPath::Texture;
-            else
-                usageError("--renderer wants surface or texture");
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--scale") {
-            long n = integer(value());
-            if (n < 1 || n > 16) usageError("--scale wants 1..16");
-            o.scale = static_cast<int>(n);
         } else if (a == "--dir") {
-            o.dir = value();
-        } else if (a == "--script") {
-            o.script = value();
-        } else if (a == "--seed") {
-            o.seed = static_cast<double>(integer(value()));
-        } else if (a == "--time") {
-            o.startTime = parseTime(value());
-        } else if (a == "--shots") {
-            o.shots = value();
-        } else if (a == "--wav") {
-            o.wav = value();
-        } else {
+            if (i + 1 >= args.size()) usageError(a + " needs a value");
+            o.dir = args[++i];
+        } else if (!brazzel::takeMachineOption(args, i, o, usageError)) {
             usageError("unknown argument '" + a + "'");
         }
     }
-    if (o.headless && o.script.empty()) usageError("--headless needs --script FILE");
-    if (!o.headless && (!o.script.empty() || o.seed || !o.shots.empty() || !o.wav.empty()))
-        usageError("--script, --seed, --time, --shots and --wav go with --headless");
+    if (const std::string conflict = brazzel::machineOptionsConflict(o); !conflict.empty())
+        usageError(conflict);
     return o;
-}
-
-// A run that ends in text mode (the font sheet is missing) leaves its message on the screen,
-// as a DOS prompt would. The message goes to the terminal as well, where a headless run has
-// nothing else to show it.
-void printTextScreen(brazzel::Machine& machine) {
-    brazzel::Raster& s = machine.screen();
-    if (!s.inTextMode()) return;
-    for (int row = 1; row <= brazzel::kTextRows; ++row) {
-        std::string line;
-        for (int column = 1; column <= brazzel::kTextColumns; ++column)
-            line += static_cast<char>(s.textCell(row, column).ch);
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (!line.empty()) std::cerr << brazzel::cp437ToUtf8(line) << "\n";
-    }
-}
-
-// In a window the message stays until a key or the window's closing, so it can be read.
-void lingerOnTextScreen(brazzel::Machine& machine) {
-    if (!machine.screen().inTextMode()) return;
-    try {
-        machine.keys().clear();
-        while (machine.keys().empty()) machine.awaitInput();
-    } catch (const brazzel::ProgramEnd&) {
-        // The window was closed.
-    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o = parse(argc, argv);
+    const brazzel::MachineOptions o = parse(argc, argv);
     std::error_code ec;
-    if (!std::filesystem::is_directory(o.dir, ec)) usageError("no directory '" + o.dir + "'");
-    try {
-        if (o.headless) {
-            std::ifstream in(o.script, std::ios::binary);
-            if (!in) usageError("cannot read script '" + o.script + "'");
-            std::stringstream text;
-            text << in.rdbuf();
-            brazzel::HeadlessOptions h;
-            h.directory = o.dir;
-            h.seed = o.seed;
-            h.startTime = o.startTime;
-            h.shots = o.shots;
-            h.wav = o.wav;
-            if (!o.shots.empty()) std::filesystem::create_directories(o.shots, ec);
-            brazzel::HeadlessMachine machine(h, brazzel::parseScript(text.str()));
-            int status = brazzel::runGame(machine);
-            printTextScreen(machine);
-            machine.writeWav();
-            return status;
-        }
-        brazzel::SdlOptions s;
-        s.directory = o.dir;
-        s.fullscreen = o.fullscreen;
-        s.scale = o.scale;
-        s.aspect = o.squarePixels ? brazzel::Aspect::SquarePixels : brazzel::Aspect::Display4x3;
-        s.presentPath = o.presentPath;
-        s.verbose = o.verbose;
-        const std::unique_ptr<brazzel::Machine> machine = brazzel::openSdlMachine(s);
-        int status = brazzel::runGame(*machine);
-        printTextScreen(*machine);
-        lingerOnTextScreen(*machine);
-        return status;
-    } catch (const std::exception& e) {
-        std::cerr << "brazzel: " << e.what() << "\n";
-        return 1;
-    }
+    if (!std::filesystem::is_directory(o.dir, ec))
+        usageError("no directory '" + o.dir.string() + "'");
+    return brazzel::runOnMachine(
+        o, "brazzel", [](brazzel::Machine& machine) { return brazzel::runGame(machine); });
 }

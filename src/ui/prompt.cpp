@@ -28,6 +28,12 @@ void drawField(Program& p, const std::string& text, int length, int x, int y) {
 
 }  // namespace
 
+bool fieldTakes(int length, char c) {
+    if (c >= '0' && c <= '9') return true;
+    if (c >= 'A' && c <= 'Z') return length > kLettersAbove;
+    return length > kPunctuationAbove && kPunctuation.find(c) != std::string_view::npos;
+}
+
 void progressBlock(Program& p, int x) {
     // The block goes on the visible page even when a bitmap load left page 1 selected.
     p.screen.setPages(0, 0);
@@ -64,10 +70,8 @@ void textField(Program& p, int length, int x, int y, std::string& text) {
         } else if (byte == keys::kEscape) {
             text.clear();
             return;
-        } else if (c >= '0' && c <= '9') {
+        } else if (fieldTakes(length, c)) {
             text += c;
-        } else if (c >= 'A' && c <= 'Z') {
-            if (length > kLettersAbove) text += c;
         }
         drawField(p, text, length, x, y);
         if (static_cast<int>(text.size()) == length) return;

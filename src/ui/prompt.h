@@ -16,6 +16,10 @@ void timedWait(Program& p, int seconds);
 // the blank above 8.
 void textField(Program& p, int length, int x, int y, std::string& text);
 
+// Whether a field of that length takes the character (a capital letter, as the field turns
+// every letter): digits always, letters above 3, punctuation and the blank above 8.
+bool fieldTakes(int length, char c);
+
 // Mode 1: progressBlock at a; mode 2: timedWait of a seconds; mode 3 or more: textField of
 // that length at (a, b).
 void promptField(Program& p, int mode, int a, int b, std::string& text);

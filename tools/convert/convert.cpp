@@ -16,6 +16,7 @@
 
 #include "bmpwriter.h"
 #include "platform/ascii.h"
+#include "shell/launch.h"
 
 namespace brazzel::convert {
 
@@ -39,6 +40,10 @@ constexpr char kProgram[] = "brazzel-convert";
 constexpr char kHelp[] =
     "usage: brazzel-convert --figure|--landscape|--destroyed [--no-dither] [--force]\n"
     "                       INPUT OUTPUT.bmp\n"
+    "       brazzel-convert --figure [--no-dither] INPUT OUTPUT.bmp --install DIR --name NAME\n"
+    "       brazzel-convert --landscape [--no-dither] INPUT OUTPUT.bmp --install DIR --name NAME\n"
+    "                       (--positions \"X1 Y1 ... X5 Y5\" | --positions-file FILE | --pick)\n"
+    "                       [--after AFTER.bmp]\n"
     "       brazzel-convert --help | --version\n"
     "\n"
     "Turns a picture (PNG, JPEG, GIF or BMP) into a 16-colour bitmap that brazzel shows.\n"
@@ -58,6 +63,26 @@ constexpr char kHelp[] =
     "                of a landscape, such as a sky, get an even pattern of a few colours.\n"
     "  --force       replace OUTPUT if it exists, and write it even when its name does\n"
     "                not end in .bmp.\n"
+    "  --install DIR convert into the game directory DIR and install there at once, as the\n"
+    "                installation screen (OPTIONEN, 4) would after you typed OUTPUT, NAME\n"
+    "                and for a landscape the picture after the explosion and the ten\n"
+    "                numbers. It checks all that the screen checks (twenty installed, the\n"
+    "                game's own files, an installed picture, a file in the way) before it\n"
+    "                writes anything, never replaces a file and writes nothing when a\n"
+    "                check fails. OUTPUT is a name of up to 8 letters or digits.\n"
+    "  --name NAME   the name that the round shows, up to 15 letters, digits, blanks and\n"
+    "                ! , - . ?\n"
+    "  --positions \"X1 Y1 ... X5 Y5\"\n"
+    "                the five target positions in the picture, as the screen asks for them:\n"
+    "                X a figure's left edge (0 to 580), Y its bottom row (69 to 289).\n"
+    "  --positions-file FILE\n"
+    "                the same ten numbers from the file that brazzel-positions writes.\n"
+    "  --pick        choose them with brazzel-positions, in a window; its window and\n"
+    "                headless options (--fullscreen, --headless --script FILE ...) go to it.\n"
+    "  --after AFTER.bmp\n"
+    "                the picture after the explosion: a file of DIR taken as it is, or the\n"
+    "                name for the one made from INPUT (default: OUTPUT with an X, within\n"
+    "                8 characters).\n"
     "  --help        show this text.\n"
     "  --version     show the program's version.\n"
     "\n"
@@ -74,9 +99,13 @@ constexpr char kHelp[] =
     "      2 (LANDSCHAFT). It asks for five target positions in the picture: X is a\n"
     "      figure's left edge (0 to 580), Y its bottom row (69 to 289).\n"
     "  brazzel-convert --figure --no-dither pixelart.gif robot.bmp\n"
+    "  brazzel-convert --figure foto.jpg tank.bmp --install ~/.local/share/brazzel --name PANZER\n"
+    "  brazzel-convert --landscape strand.png strand.bmp --install ~/.local/share/brazzel \\\n"
+    "      --name STRAND --positions \"330 160 383 246 519 156 196 276 262 287\"\n"
     "\n";
 
-constexpr char kExitStatus[] = "Exit status: 0 when the bitmap was written, 1 on an error.\n";
+constexpr char kExitStatus[] =
+    "Exit status: 0 when the bitmap was written (and installed), 1 on an error.\n";
 
 // The one line of an error; the caller returns 1.
 int fail(std::ostream& err, const std::string& message) {
@@ -118,30 +147,32 @@ std::string gameNameFor(const std::filesystem::path& path) {
     return stem.empty() ? "bild" : stem;
 }
 
-int convertFile(const std::filesystem::path& input, const std::filesystem::path& output, Mode mode,
-                bool dither, bool force, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+bool writeConverted(const std::filesystem::path& input, const std::filesystem::path& output,
+                    Mode mode, bool dither, bool force, std::ostream& err) {
     namespace fs = std::filesystem;
     std::error_code ec;
     // The game reads only bitmaps by their .bmp name; another name is most likely a slip.
     if (!hasBmpExtension(output) && !force)
-        return fail(err, output.string() + ": the game reads only .bmp files; name it " +
-                             output.stem().string() + ".bmp, or add --force to write it as it is");
+        return !fail(err, output.string() + ": the game reads only .bmp files; name it " +
+                              output.stem().string() + ".bmp, or add --force to write it as it is");
     const fs::file_status target = fs::symlink_status(output, ec);
-    if (fs::is_directory(target)) return fail(err, output.string() + " is a directory");
+    if (fs::is_directory(target)) return !fail(err, output.string() + " is a directory");
     if (fs::exists(target) && !force)
-        return fail(err, output.string() + " exists already; add --force to replace it");
+        return !fail(err, output.string() + " exists already; add --force to replace it");
 
     const fs::file_status source = fs::status(input, ec);
-    if (!fs::exists(source)) return fail(err, input.string() + ": no such file");
-    if (fs::is_directory(source)) return fail(err, input.string() + " is a directory");
+    if (!fs::exists(source)) return !fail(err, input.string() + ": no such file");
+    if (fs::is_directory(source)) return !fail(err, input.string() + " is a directory");
     std::ifstream file(input, std::ios::binary);
-    if (!file) return fail(err, input.string() + ": cannot be read: " + reason());
+    if (!file) return !fail(err, input.string() + ": cannot be read: " + reason());
     Source picture(file);
     Picture scaled;
     std::string why;
     const bool decoded = decodeScaled(picture, mode, scaled, why);
-    if (picture.failed()) return fail(err, input.string() + ": cannot be read: " + reason());
-    if (!decoded) return fail(err, input.string() + ": " + why);
+    if (picture.failed()) return !fail(err, input.string() + ": cannot be read: " + reason());
+    if (!decoded) return !fail(err, input.string() + ": " + why);
     const std::string bitmap = scaledToBitmap(std::move(scaled), mode, dither);
 
     // Written beside the target and renamed over it, so that a failed write never leaves half
@@ -152,13 +183,21 @@ int convertFile(const std::filesystem::path& input, const std::filesystem::path&
     if (!writeFileBytes(part.string(), bitmap)) {
         const std::string cause = reason();
         fs::remove(part, ec);
-        return fail(err, "cannot write " + output.string() + ": " + cause);
+        return !fail(err, "cannot write " + output.string() + ": " + cause);
     }
     fs::rename(part, output, ec);
     if (ec) {
         fs::remove(part, ec);
-        return fail(err, "cannot write " + output.string() + ": " + ec.message());
+        return !fail(err, "cannot write " + output.string() + ": " + ec.message());
     }
+    return true;
+}
+
+namespace {
+
+int convertFile(const std::filesystem::path& input, const std::filesystem::path& output, Mode mode,
+                bool dither, bool force, std::ostream& out, std::ostream& err) {
+    if (!writeConverted(input, output, mode, dither, force, err)) return 1;
 
     const char* what = mode == Mode::Figure      ? "a figure of 50 x 70 pixels"
                        : mode == Mode::Landscape ? "a landscape of 630 x 290 pixels"
@@ -188,8 +227,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::vector<std::string> files;
     int modes = 0;
     Mode mode = Mode::Figure;
-    bool dither = true, force = false, optionsEnd = false;
-    for (const std::string& a : args) {
+    bool dither = true, force = false, optionsEnd = false, install = false, chosen = false;
+    InstallRequest request;
+    int positionSources = 0;
+    std::vector<std::string> installOnly;  // options that mean nothing without --install
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        const MachineOption* machine = findMachineOption(a);
         if (optionsEnd || a.empty() || a[0] != '-' || a == "-") {
             files.push_back(a);
         } else if (a == "--") {
@@ -212,6 +261,36 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             dither = false;
         } else if (a == "--force") {
             force = true;
+        } else if (a == "--install") {
+            if (!value(request.directory)) return usage(err, a + " needs a directory");
+            install = true;
+        } else if (a == "--name") {
+            if (!value(request.name)) return usage(err, a + " needs a name");
+            chosen = true;
+            installOnly.push_back(a);
+        } else if (a == "--after") {
+            if (!value(request.after)) return usage(err, a + " needs a file name");
+            installOnly.push_back(a);
+        } else if (a == "--positions") {
+            if (!value(request.positions)) return usage(err, a + " needs ten numbers");
+            ++positionSources;
+            installOnly.push_back(a);
+        } else if (a == "--positions-file") {
+            if (!value(request.positionsFile)) return usage(err, a + " needs a file");
+            ++positionSources;
+            installOnly.push_back(a);
+        } else if (a == "--pick") {
+            request.pick = true;
+            ++positionSources;
+            installOnly.push_back(a);
+        } else if (machine) {
+            // The picker's own options, handed on to it.
+            request.pickerOptions.push_back(a);
+            if (machine->takesValue) {
+                std::string v;
+                if (!value(v)) return usage(err, a + " needs a value");
+                request.pickerOptions.push_back(v);
+            }
         } else {
             return usage(err, "unknown option " + a);
         }
@@ -221,7 +300,28 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (files.size() != 2)
         return usage(err, files.size() < 2 ? "name the input picture and the output bitmap"
                                            : "too many file names");
+    if (!install && !installOnly.empty())
+        return usage(err, installOnly[0] + " goes with --install");
+    if (!request.pickerOptions.empty() && !request.pick)
+        return usage(err, request.pickerOptions[0] + " goes with --pick");
+    if (install) {
+        if (force) return usage(err, "--install never replaces a file; leave out --force");
+        if (mode == Mode::Destroyed)
+            return usage(err,
+                         "--install takes --figure or --landscape, which makes the destroyed "
+                         "picture too (see --after)");
+        if (!chosen) return usage(err, "--install needs --name NAME, the name the round shows");
+        if (mode == Mode::Figure && positionSources + (request.after.empty() ? 0 : 1) > 0)
+            return usage(err, "a figure takes no positions and no --after");
+        if (mode == Mode::Landscape && positionSources != 1)
+            return usage(err, "a landscape needs one of --positions, --positions-file and --pick");
+        request.mode = mode;
+        request.input = files[0];
+        request.output = files[1];
+        request.dither = dither;
+    }
     try {
+        if (install) return convertAndInstall(request, out, err);
         return convertFile(files[0], files[1], mode, dither, force, out, err);
     } catch (const std::bad_alloc&) {
         return fail(err, files[0] + ": not enough memory to convert it");

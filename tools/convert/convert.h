@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -154,6 +155,31 @@ std::string convertToBitmap(const Decoded& in, Mode mode, bool dither);
 // A picture that fitFigure or coverLandscape made to the bytes of the bitmap file for that
 // mode: for Mode::Destroyed, the landscape after the bomb.
 std::string scaledToBitmap(Picture scaled, Mode mode, bool dither);
+
+// Converts the file `input` into `output`, written beside it and renamed over it (only with
+// `force` over an existing file). False with the one-line error on `err`.
+bool writeConverted(const std::filesystem::path& input, const std::filesystem::path& output,
+                    Mode mode, bool dither, bool force, std::ostream& err);
+
+// A conversion that ends with the installation into a game directory.
+struct InstallRequest {
+    Mode mode = Mode::Figure;   // Figure or Landscape
+    std::string input, output;  // output: a name of the installation screen's file field
+    bool dither = true;
+    std::string directory, name;
+    std::string after;                       // the destroyed picture; empty: OUTPUT with an X
+    std::string positions;                   // ten numbers, as the screen asks for them
+    std::string positionsFile;               // or the file that holds them
+    bool pick = false;                       // or the position picker chooses them
+    std::vector<std::string> pickerOptions;  // its window or headless options
+};
+int convertAndInstall(const InstallRequest& request, std::ostream& out, std::ostream& err);
+
+// Ten coordinates as the installation screen takes them typed: X and Y of each position,
+// whole numbers of up to three digits. The position part that they make in the catalogue,
+// bounded and with the screen's offsets.
+bool parsePositions(const std::string& text, std::array<int, 10>& typed);
+std::string positionPart(const std::array<int, 10>& typed);
 
 // The program: arguments without the program name; output and errors go to the streams.
 // Returns the exit status.

@@ -90,6 +90,16 @@ void drawRows(Program& p, const Header& h, bool offsetInFile) {
 
 }  // namespace
 
+std::optional<Warning> bitmapProblem(Program& p, std::string_view fileName) {
+    p.files.open(fileName, kPictureFile, Access::Byte);
+    const int32_t length = p.files.length(kPictureFile);
+    std::string bytes(kHeaderBytes, '\0');
+    if (length != 0) p.files.readAt(kPictureFile, 1, bytes);
+    p.files.close(kPictureFile);
+    if (length == 0) return Warning::FileMissing;
+    return check(parseHeader(bytes));
+}
+
 void loadBitmap(Program& p, std::string_view fileName) {
     p.screen.setPages(kPicturePage, kViewPage);
     p.files.open(fileName, kPictureFile, Access::Byte);

@@ -129,9 +129,7 @@ void crosshairSheetCase(Program& p, const DeliveredFile& file, Warning code) {
 void generalCase(Program& p, std::string_view fileName, Warning code) {
     if (code != Warning::NothingInstalled)
         draw(p, Line{fileName, kFileNameX, kFileNameY, kFileNameColours});
-    const auto index = static_cast<size_t>(code);
-    std::string_view message = index < kCodeMessages.size() ? kCodeMessages[index] : "";
-    draw(p, Line{message, kCodeMessageX, kCodeMessageY, kWarningColours});
+    draw(p, Line{warningMessage(code), kCodeMessageX, kCodeMessageY, kWarningColours});
     if (code == Warning::FileMissing) deleteIfPresent(p, fileName);
     draw(p, kHint);
     if (isLoaderWarning(code)) endOrRestart(p);
@@ -140,6 +138,11 @@ void generalCase(Program& p, std::string_view fileName, Warning code) {
 }
 
 }  // namespace
+
+std::string_view warningMessage(Warning code) {
+    const auto index = static_cast<size_t>(code);
+    return index < kCodeMessages.size() ? kCodeMessages[index] : "";
+}
 
 void showWarning(Program& p, std::string_view fileName, Warning code) {
     Raster& s = p.screen;

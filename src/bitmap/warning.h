@@ -26,6 +26,9 @@ enum class Warning : int16_t {
     HelpFileFaulty = 12,
 };
 
+// The line that the screen shows for a code of 1 to 11 below the file's name.
+std::string_view warningMessage(Warning code);
+
 // Returns to the caller, ends the program or restarts it, depending on the code and on what
 // the file is (a delivered file's entry says what becomes of the game without it).
 void showWarning(Program& p, std::string_view fileName, Warning code);

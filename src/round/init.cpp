@@ -97,6 +97,18 @@ void readPositions(Program& p, Catalogue& c, const std::string& positions) {
     t.makeCurrent(0);
 }
 
+void countdown(Program& p) {
+    for (int n = 3; n >= 1; --n) {
+        // The blank clears the cell before the digit.
+        const char digit[] = {' ', static_cast<char>('0' + n), '\0'};
+        draw(p, Line{digit, kCountdownX, kCountdownY, kCountdownColours});
+        timedWait(p, kCountdownStepSeconds);
+    }
+    fillBox(p.screen, kCountdownDigit, kBackground);
+}
+
+}  // namespace
+
 void drawPlayfield(Program& p, const std::string& landscape) {
     Raster& s = p.screen;
     s.setPages(1, 0);
@@ -109,18 +121,6 @@ void drawPlayfield(Program& p, const std::string& landscape) {
     draw(p, time, kTimeX, kTimeY, kStatusColours);
     draw(p, kNoHits);
 }
-
-void countdown(Program& p) {
-    for (int n = 3; n >= 1; --n) {
-        // The blank clears the cell before the digit.
-        const char digit[] = {' ', static_cast<char>('0' + n), '\0'};
-        draw(p, Line{digit, kCountdownX, kCountdownY, kCountdownColours});
-        timedWait(p, kCountdownStepSeconds);
-    }
-    fillBox(p.screen, kCountdownDigit, kBackground);
-}
-
-}  // namespace
 
 int16_t initRound(Program& p) {
     Raster& s = p.screen;

@@ -2,6 +2,7 @@
 // The procedures of a round and what they share on the screen: the status panel above the
 // playfield, where the remaining time, the hits, the target's name and its remark stand.
 #include <cstdint>
+#include <string>
 
 #include "files/pictures.h"
 #include "program/screen.h"
@@ -33,6 +34,10 @@ Box crosshairRect(Program& p);
 // Mouse function 3 (position and buttons), kept inside the playfield.
 inline constexpr int16_t kPositionAndButtons = 3;
 inline constexpr int16_t kRoundClamp = 1;
+
+// Page 1 as the round begins it: grey, the status panel's frame, the landscape's name, the
+// first weapon, the game time and no hits. Drawing is left on page 1, for the landscape.
+void drawPlayfield(Program& p, const std::string& landscape);
 
 // 0: the round is ready; 1: nothing to play (the warning has been shown).
 int16_t initRound(Program& p);

@@ -130,14 +130,6 @@ bool hasBmpExtension(const std::filesystem::path& path) {
     return lowerCase(path.extension().string()) == ".bmp";
 }
 
-// Whether the installation screen can take the name: 8 letters or digits and .bmp.
-bool gameName(const std::filesystem::path& path) {
-    const std::string stem = path.stem().string();
-    if (!hasBmpExtension(path) || stem.empty() || stem.size() > 8) return false;
-    return std::all_of(stem.begin(), stem.end(),
-                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
-}
-
 // A name that the installation screen takes, made of the letters and digits of the given one.
 std::string gameNameFor(const std::filesystem::path& path) {
     std::string stem;
@@ -148,6 +140,13 @@ std::string gameNameFor(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool gameName(const std::filesystem::path& path) {
+    const std::string stem = path.stem().string();
+    if (!hasBmpExtension(path) || stem.empty() || stem.size() > 8) return false;
+    return std::all_of(stem.begin(), stem.end(),
+                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+}
 
 bool writeConverted(const std::filesystem::path& input, const std::filesystem::path& output,
                     Mode mode, bool dither, bool force, std::ostream& err) {

@@ -161,6 +161,9 @@ std::string scaledToBitmap(Picture scaled, Mode mode, bool dither);
 bool writeConverted(const std::filesystem::path& input, const std::filesystem::path& output,
                     Mode mode, bool dither, bool force, std::ostream& err);
 
+// Whether the installation screen can take the file's name: 8 letters or digits and .bmp.
+bool gameName(const std::filesystem::path& path);
+
 // A conversion that ends with the installation into a game directory.
 struct InstallRequest {
     Mode mode = Mode::Figure;   // Figure or Landscape

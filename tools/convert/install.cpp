@@ -72,15 +72,9 @@ int refused(std::ostream& err, const Refused& r) {
                          "\"); nothing was written");
 }
 
-// A name that the screen's file name field can take: up to 8 letters or digits, and .bmp.
+// A name that the screen's file name field can take, of a file in the game directory.
 bool fieldFileName(const std::string& name) {
-    const fs::path path(name);
-    if (path.has_parent_path() || upperCase(path.extension().string()) != ".BMP") return false;
-    const std::string stem = path.stem().string();
-    if (stem.empty() || stem.size() > static_cast<size_t>(kFileNameLength)) return false;
-    for (char c : stem)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
+    return !fs::path(name).has_parent_path() && gameName(name);
 }
 
 // The destroyed picture's name when none is given: OUT with an X at the end, within the

@@ -20,6 +20,7 @@
 #include "files/delivered.h"
 #include "files/pictures.h"
 #include "harness.h"
+#include "picker.h"
 #include "shell/screens.h"
 #include "ui/sprites.h"
 #include "ui/text.h"
@@ -364,8 +365,8 @@ TEST(DemoInstall, TheStagedGameDirectoryHoldsTheDemoContent) {
 }
 
 // The help text and the README tell a player which loose pictures to type, and the README
-// where to put the loose landscape's figures.
-TEST(DemoInstall, TheHelpTextAndTheReadmeNameTheLoosePictures) {
+// (and its preview picture) where to put the loose landscape's figures.
+TEST(DemoInstall, TheHelpTextTheReadmeAndItsPreviewNameTheLoosePictures) {
     auto source = [](const char* name) {
         std::ifstream in(fs::path(BRAZZEL_SOURCE_DIR) / name, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), {}};
@@ -380,6 +381,15 @@ TEST(DemoInstall, TheHelpTextAndTheReadmeNameTheLoosePictures) {
         typed +=
             (typed.empty() ? "" : ", ") + std::to_string(t.x - 5) + " " + std::to_string(t.y - 57);
     EXPECT_NE(readme.find(typed), std::string::npos) << "the README should give " << typed;
+    // The preview of the README shows them too.
+    positions::Positions at{};
+    for (size_t j = 0; j < at.size(); ++j) {
+        const demo::Target t = demo::looseLandscape().targets[j];
+        at[j] = {t.x - kTargetX.offset, t.y - kTargetY.offset};
+    }
+    const std::string given = positions::positionsText(at);
+    EXPECT_NE(source("tools/positions/CMakeLists.txt").find(given), std::string::npos)
+        << "the preview should show " << given;
 }
 
 // --- how they look: the pages a player sees, under test-output/demo ---

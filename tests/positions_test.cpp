@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/bitmap.h"
 #include "convert_fixture.h"
 #include "options_scenario.h"
 #include "picker.h"
+#include "round/procedures.h"
 #include "round/round.h"
+#include "ui/text.h"
 
 namespace brazzel::test {
 namespace {
@@ -131,6 +134,117 @@ TEST(Positions, FiguresStandInTheRoundExactlyWhereThePickerShowedThem) {
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(wrong, 0);
+}
+
+// --pick: the picker opens in the middle of the installing command, on its headless options.
+// ESC there installs nothing and takes back what the command converted; ENTER installs the
+// positions clicked.
+TEST(Positions, PickInTheInstallingCommandInstallsWhatWasClickedOrNothing) {
+    TempDir inputs;
+    inputs.write("strand.png", png(photoLandscape(320, 200)));
+    const Positions want{{{0, 69}, {100, 120}, {200, 180}, {300, 250}, {580, 289}}};
+    std::ostringstream clicks;
+    clicks << "wait 0.5\n";
+    for (const Position& at : want) clicks << clickFor(at);
+    for (const char* last : {"ESC", "ENTER"}) {
+        SCOPED_TRACE(last);
+        Harness h;
+        copyGameFiles(h.dir);
+        installContent(h, {"ANNA"}, {});
+        const Listing before = listing(h.dir);
+        inputs.write("pick.txt", clicks.str() + "key " + last + "\n");
+        std::ostringstream command;
+        command << kGame << "/brazzel-convert --landscape " << quoted(inputs.path() / "strand.png")
+                << " strand.bmp --install " << quoted(h.dir.path()) << " --name Ufer --pick"
+                << " --headless --script " << quoted(inputs.path() / "pick.txt")
+                << " >/dev/null 2>&1";
+        const int status = runProgram(command.str());
+        if (std::string(last) == "ESC") {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(differences(listing(h.dir), before), "");
+            continue;
+        }
+        EXPECT_EQ(status, 0);
+        std::string part;
+        for (const Position& at : want)
+            part += positionField(kTargetX.stored(at.x)) + positionField(kTargetY.stored(at.y));
+        EXPECT_EQ(h.dir.read(kCatalogueName).substr(landscapeRecordPosition(1) - 1, 45),
+                  padded("UFER") + part);
+        EXPECT_TRUE(h.dir.exists("land1a.bmp") && h.dir.exists("land1b.bmp"));
+        EXPECT_EQ(h.dir.read("strand.pos"), positions::positionsText(want) + "\n");
+    }
+}
+
+// The preview: the round's status panel as the round draws it, an outline around each
+// figure's box, and the picture as the window shows it at 4:3.
+TEST(Positions, ThePreviewShowsTheRoundsPanelAndAnOutlineAtEachPosition) {
+    Harness h;
+    copyGameFiles(h.dir);
+    h.dir.write("wiese.bmp", landscapeBmp(3));
+    positions::Pictures pictures;
+    std::string error;
+    ASSERT_TRUE(positions::readPictures(h.dir.path() / "wiese.bmp", {}, {}, {h.dir.path()},
+                                        pictures, error))
+        << error;
+    const Positions at{{{0, 69}, {100, 120}, {200, 180}, {300, 250}, {580, 289}}};
+    HeadlessMachine machine({}, {});
+    positions::drawPreview(machine, pictures, at);
+    const Raster& preview = machine.screen();
+    for (const Position& a : at) {
+        const Box b = figureBox(a);
+        EXPECT_EQ(preview.pixel(0, b.x1, b.y1), 15);
+        EXPECT_EQ(preview.pixel(0, b.x2, b.y2), 15);
+        EXPECT_EQ(preview.pixel(0, b.x1 + 1, b.y2 - 1), 0);
+        EXPECT_EQ(preview.pixel(0, b.x1 + 2, b.y1 + 2), 3) << "the landscape inside";
+    }
+
+    // The round's panel, drawn by the round's set-up.
+    Program& p = h.program();
+    loadBitmap(p, kFontSheet.name);
+    readGlyphTable(p);
+    p.game.timeText = "060";
+    drawPlayfield(p, "WIESE");
+    int differ = 0;
+    for (int y = 0; y < kPictureTop; ++y)
+        for (int x = 0; x < kPageWidth; ++x)
+            differ += preview.pixel(0, x, y) != p.screen.pixel(1, x, y);
+    EXPECT_EQ(differ, 0);
+
+    positions::writeWindowPng(machine, h.dir.path() / "preview.png");
+    Decoded png;
+    ASSERT_TRUE(convert::decode(h.dir.read("preview.png"), png, error)) << error;
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 480);
+}
+
+// What the picker refuses to open, with the reason and nothing written.
+TEST(Positions, RefusesWhatItCannotShowAndWritesNothing) {
+    TempDir dir;
+    dir.write("wiese.bmp", landscapeBmp(3));
+    dir.write("kaputt.bmp", "BM no bitmap");
+    dir.write("lange_name.bmp", landscapeBmp(3));
+    const struct {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"kaputt.bmp", 1},
+        {"lange_name.bmp", 1},
+        {"fehlt.bmp", 1},
+        {"--figure kaputt.bmp wiese.bmp", 1},
+        {"--preview out.png wiese.bmp", 1},
+        {"--preview out.png --positions '1 2 3' wiese.bmp", 1},
+        {"--headless wiese.bmp", 1},
+        {"", 1},
+    };
+    const Listing before = listing(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::ostringstream command;
+        command << "cd " << quoted(dir.path()) << " && " << kGame << "/brazzel-positions " << c.args
+                << " >/dev/null 2>&1";
+        EXPECT_EQ(runProgram(command.str()), c.status);
+        EXPECT_EQ(differences(listing(dir), before), "");
+    }
 }
 
 }  // namespace

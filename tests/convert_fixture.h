@@ -333,6 +333,17 @@ inline std::string jpegAs(const Decoded& d, bool progressive) {
     return out;
 }
 
+// The two photos of skies, made once.
+inline const Decoded& skyPhoto() {
+    static const Decoded picture = skyOverHills(960, 640);
+    return picture;
+}
+
+inline const Decoded& darkSkyPhoto() {
+    static const Decoded picture = darkCloudySky(960, 640);
+    return picture;
+}
+
 // The photo that the program tests convert, made once.
 inline const std::string& photoPng() {
     static const std::string bytes = png(photoLandscape(900, 540));

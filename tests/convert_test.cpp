@@ -160,11 +160,11 @@ TEST(ConvertPalette, SkiesOfPhotosComeOutAsEvenPatternsOfFewColours) {
     // picture, and the part of its sky (left, top, right, bottom) in the landscape
     struct Case {
         const char* what;
-        Decoded photo;
+        const Decoded& photo;
         std::array<int, 4> sky;
     };
-    for (const Case& c : {Case{"pale sky", test::skyOverHills(1200, 800), {0, 0, 630, 120}},
-                          Case{"dark clouds", test::darkCloudySky(1200, 800), {0, 0, 630, 150}}}) {
+    for (const Case& c : {Case{"pale sky", test::skyPhoto(), {0, 0, 630, 120}},
+                          Case{"dark clouds", test::darkSkyPhoto(), {0, 0, 630, 150}}}) {
         const Picture picture = convert::coverLandscape(c.photo);
         const auto [x0, y0, x1, y1] = c.sky;
         const Calm after = calmness(convert::toAttributes(picture, true, false), x0, y0, x1, y1);
@@ -468,9 +468,9 @@ TEST(ConvertDecode, AJpegShrunkOnDecodingLooksAsTheWholePictureScaled) {
         int w, h;
         Mode mode;
     };
-    for (const Case& c : {Case{400, 560, Mode::Figure}, Case{392, 552, Mode::Figure},
-                          Case{1260, 580, Mode::Landscape}, Case{1258, 580, Mode::Landscape},
-                          Case{300, 2600, Mode::Landscape}}) {
+    for (const Case& c :
+         {Case{400, 560, Mode::Figure}, Case{392, 552, Mode::Figure}, Case{196, 276, Mode::Figure},
+          Case{98, 138, Mode::Figure}, Case{1260, 580, Mode::Landscape}}) {
         const Decoded picture = photoLandscape(c.w, c.h);
         const std::string file = jpeg(picture);
         Decoded whole;
@@ -820,7 +820,7 @@ TEST(ConvertProgram, ANameTheGameCannotInstallGetsOneNoteWithTheNameToGiveIt) {
         {"__.bmp", "bild.bmp", "BILD"},
     };
     for (const auto& [output, rename, install] : cases) {
-        const Outcome r = runConvert({"--landscape", "--force", (dir.path() / "photo.png").string(),
+        const Outcome r = runConvert({"--figure", "--force", (dir.path() / "photo.png").string(),
                                       (dir.path() / output).string()});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(dir.exists(output)) << output;
@@ -828,7 +828,7 @@ TEST(ConvertProgram, ANameTheGameCannotInstallGetsOneNoteWithTheNameToGiveIt) {
         EXPECT_TRUE(oneLine(r.err)) << r.err;
         for (const std::string& word :
              {std::string("8 letters or digits"), "rename " + output + " to " + rename,
-              "install it as the picture before the explosion, " + install + ","})
+              "install it as " + install + ", through OPTIONEN, 4, 1"})
             EXPECT_NE(r.err.find(word), std::string::npos) << r.err;
     }
 }
@@ -905,9 +905,9 @@ TEST(ConvertShow, WritesPhotosDitheredByRegionAndAsBefore) {
     std::filesystem::create_directories(dir);
     Game g;
     Raster& s = g.h.p->screen;
-    for (const auto& [name, photo] : {std::pair{"sky", test::skyOverHills(1200, 800)},
-                                      std::pair{"dark", test::darkCloudySky(1200, 800)}}) {
-        const Picture picture = convert::coverLandscape(photo);
+    for (const auto& [name, photo] :
+         {std::pair{"sky", &test::skyPhoto()}, std::pair{"dark", &test::darkSkyPhoto()}}) {
+        const Picture picture = convert::coverLandscape(*photo);
         // Diffused throughout, as landscapes were dithered before, and by region.
         for (const auto& [when, attributes] :
              {std::pair{"before", convert::diffused(picture, false)},

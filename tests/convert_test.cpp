@@ -3,6 +3,7 @@
 #include "convert.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bitmap/bitmap.h"
@@ -779,6 +781,24 @@ TEST(ConvertProgram, ErrorsAreOneLineAndExitOne) {
         runConvert({"--landscape", "--force", path("photo.png"), path("taken.bmp")});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(dir.read("taken.bmp").substr(0, 2), "BM");
+}
+
+TEST(ConvertProgram, APictureFromAPipeIsConvertedAsFromAFile) {
+    // A figure with transparent borders is read twice, once for its bounds.
+    test::TempDir dir;
+    const std::string picture = png(cutOutFigure(160, 240));
+    dir.write("hero.png", picture);
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { dir.write("pipe", picture); });
+    const Outcome r = runConvert({"--figure", fifo.string(), (dir.path() / "piped.bmp").string()});
+    writer.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(runConvert({"--figure", (dir.path() / "hero.png").string(),
+                          (dir.path() / "file.bmp").string()})
+                  .status,
+              0);
+    EXPECT_EQ(dir.read("piped.bmp"), dir.read("file.bmp"));
 }
 
 TEST(ConvertProgram, AnUnreadablePictureAndAnUnwritableDirectoryAreOneLineErrors) {

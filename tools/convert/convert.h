@@ -51,7 +51,8 @@ struct Picture {
 };
 
 // The bytes of a picture file, from memory or read from a stream a piece at a time, so that
-// a large file need not be held whole.
+// a large file need not be held whole. A stream that cannot go back to its start (a pipe) is
+// read whole first, up to kMaxFileBytes and one more.
 class Source {
    public:
     explicit Source(std::string_view bytes) : bytes_(bytes), size_(int64_t(bytes.size())) {}
@@ -64,6 +65,7 @@ class Source {
     bool failed() const { return failed_; }
 
    private:
+    std::string kept_;
     std::string_view bytes_;
     std::istream* stream_ = nullptr;
     size_t at_ = 0;

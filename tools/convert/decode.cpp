@@ -36,8 +36,20 @@ namespace brazzel::convert {
 Source::Source(std::istream& stream) : stream_(&stream) {
     stream.seekg(0, std::ios::end);
     const auto end = stream.tellg();
-    size_ = end < 0 ? 0 : int64_t(end);
-    rewind();
+    if (end >= 0 && rewind()) {
+        size_ = int64_t(end);
+        return;
+    }
+    stream.clear();
+    std::vector<char> piece(64 * 1024);
+    while (stream && kept_.size() <= size_t(kMaxFileBytes)) {
+        stream.read(piece.data(), std::streamsize(piece.size()));
+        kept_.append(piece.data(), size_t(stream.gcount()));
+    }
+    failed_ = stream.bad();
+    stream_ = nullptr;
+    bytes_ = kept_;
+    size_ = int64_t(kept_.size());
 }
 
 size_t Source::read(void* into, size_t count) {
@@ -585,7 +597,11 @@ bool decodeScaled(Source& in, Mode mode, Picture& out, std::string& error) {
         if (!s.scaled()) {
             s.bounded();
             SecondPass again(s);
-            if (!in.rewind() || !readPng(in, again, error)) return false;
+            if (!in.rewind()) {
+                error = "cannot be read again from its start";
+                return false;
+            }
+            if (!readPng(in, again, error)) return false;
         }
         out = s.finish();
         return true;

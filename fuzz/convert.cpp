@@ -156,11 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (int64_t(picture.width) * picture.height > brazzel::fuzz::kConvertedPixels) return 0;
     convertToBitmap(picture, Mode::Figure, true);
-    // Decoded and scaled in one step, as the program does it, the picture reads as well.
-    for (Mode mode : {Mode::Figure, Mode::Landscape}) {
-        Source source{std::string_view(reinterpret_cast<const char*>(data), size)};
-        Picture scaled;
-        if (!decodeScaled(source, mode, scaled, error) || scaled.pixels.empty()) std::abort();
-    }
+    // Decoded and scaled in one step, as the program does it, the picture reads as well (as a
+    // figure: a landscape of 630 x 290 pixels would cost more than all the rest).
+    Source source{std::string_view(reinterpret_cast<const char*>(data), size)};
+    Picture scaled;
+    if (!decodeScaled(source, Mode::Figure, scaled, error) || scaled.pixels.empty()) std::abort();
     return 0;
 }

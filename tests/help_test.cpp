@@ -69,8 +69,11 @@ std::string record(const std::string& file, int r) {
 TEST(Help, TheDeliveredFileFillsEachSectionLineByLine) {
     // Each section is opened at 3 + 2k s and left again a second later.
     std::string script = "wait 3\n";
-    for (const HelpFile::Section& s : HelpFile::kSections)
-        script += std::string("key ") + s.key + "\nwait 1\nkey ESC\nwait 1\n";
+    for (const HelpFile::Section& s : HelpFile::kSections) {
+        script += "key ";
+        script += s.key;
+        script += "\nwait 1\nkey ESC\nwait 1\n";
+    }
     script += "key ESC\n";
     Help help(script);
     const std::string file = help.h.dir.read(kHelpText.name);

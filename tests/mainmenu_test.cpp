@@ -136,7 +136,9 @@ TEST(MainMenu, DrawsButtonsLabelsLogoAndCreditLineAndMovesItsPointer) {
     for (const auto& label : labels) EXPECT_TRUE(menu.shows(label.text, label.x, label.y, 4, 12));
 
     ASSERT_LE(kCreditLine.size(), 31u);
-    EXPECT_TRUE(menu.shows("#" + std::string(kCreditLine), 445, 339, 11, 14));
+    std::string credit = "#";
+    credit += kCreditLine;
+    EXPECT_TRUE(menu.shows(credit, 445, 339, 11, 14));
     int creditPixels = 0;
     for (int y = 339; y < 345; ++y)
         for (int x = 445; x < 635; ++x) creditPixels += menu.at(x, y) == 11;

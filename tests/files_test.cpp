@@ -95,6 +95,21 @@ TEST_F(FilesTest, RenameNeverReplacesAnExistingFile) {
     EXPECT_FALSE(dir.exists("tank.bmp"));
 }
 
+// Where the file system has no hard links (the browser's answers EMLINK), the rename moves the
+// file all the same, after the test that no file of the new name exists.
+TEST_F(FilesTest, WithoutHardLinksARenameStillMovesTheFile) {
+    for (int error : {EPERM, EOPNOTSUPP, EXDEV, EMLINK}) {
+        SCOPED_TRACE(error);
+        dir.write("tank.bmp", "new picture");
+        files.injectFault(1, error);  // the first call into the file system: the link
+        files.rename("tank.bmp", "figur5.bmp");
+        EXPECT_EQ(dir.read("figur5.bmp"), "new picture");
+        EXPECT_FALSE(dir.exists("tank.bmp"));
+        std::filesystem::remove(dir.path() / "figur5.bmp");
+    }
+    EXPECT_EQ(faults, 0);
+}
+
 TEST_F(FilesTest, FailuresGoToTheTrapAndARetryRunsTheOperationAgain) {
     // A directory in place of the file makes the open fail until it is taken away.
     std::filesystem::create_directory(dir.path() / "brazzel.ini");

@@ -292,8 +292,9 @@ void FileService::rename(std::string_view from, std::string_view to) {
         } else if (errno == EEXIST) {
             trap_.raise("File already exists: " + std::string(to));
             continue;
-        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV) {
-            // File systems without hard links: the existence test above has to do.
+        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+            // File systems without hard links (the browser's answers EMLINK): the existence
+            // test above has to do.
             if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
         }
         trap_.raise(reason("Path/File access error", from));

@@ -119,6 +119,9 @@ class Machine {
     ToneTimeline timeline_;
 };
 
+// Seconds since local midnight by the system's clock and time zone, for the backends that run
+// in real time.
+double localTimeOfDay();
 // Whole timer ticks of `seconds`, as a single-precision time of day.
 float quantiseToTicks(double seconds);
 // Seconds from `start` to `now` on the time-of-day clock, also when midnight lies between.

@@ -1,6 +1,6 @@
-// The conversion as a whole, and the program around it: its command line, its messages and
-// the writing of the file. The steps stand in decode.cpp, resample.cpp, destroyed.cpp and
-// dither.cpp.
+// The program around the conversion: its command line, its messages and the writing of the
+// file. The steps stand in decode.cpp, and from the decoded picture on in stages.cpp (the whole
+// way), resample.cpp, destroyed.cpp and dither.cpp.
 #include "convert.h"
 
 #include <algorithm>
@@ -19,19 +19,6 @@
 #include "shell/launch.h"
 
 namespace brazzel::convert {
-
-std::string scaledToBitmap(Picture scaled, Mode mode, bool dither) {
-    if (mode == Mode::Destroyed) scaled = destroyLandscape(scaled);
-    const auto attributes = toAttributes(scaled, dither, mode == Mode::Figure);
-    return bmp16(scaled.width, scaled.height, attributes);
-}
-
-std::string convertToBitmap(const Decoded& in, Mode mode, bool dither) {
-    return scaledToBitmap(mode == Mode::Figure ? fitFigure(in) : coverLandscape(in), mode, dither);
-}
-
-// ---------------------------------------------------------------------------------------
-// The program
 
 namespace {
 

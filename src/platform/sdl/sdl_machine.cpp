@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
@@ -47,16 +46,6 @@ constexpr int kFreePauses = 8;
 // frames, or until input comes.
 constexpr auto kRestAfter = std::chrono::milliseconds(500);
 constexpr int kRestFrames = 4;
-
-double secondsSinceLocalMidnight() {
-    const auto wall = std::chrono::system_clock::now();
-    const std::time_t whole = std::chrono::system_clock::to_time_t(wall);
-    std::tm local{};
-    localtime_r(&whole, &local);
-    double fraction = Seconds(wall - std::chrono::system_clock::from_time_t(whole)).count();
-    fraction = std::clamp(fraction, 0.0, 0.999999);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
 
 [[noreturn]] void sdlFailure(const std::string& what) {
     throw PlatformFailure(what + ": " + SDL_GetError());
@@ -232,7 +221,7 @@ struct SdlMachine::Impl {
     int scaledFactor = 0;
 
     const Clock::time_point start = Clock::now();
-    const double startOfDay = secondsSinceLocalMidnight();
+    const double startOfDay = localTimeOfDay();
     // The 1/60-s slot of the real clock of the last present: one present a slot at most.
     int64_t presentedSlot = std::numeric_limits<int64_t>::min();
     // The slot that the last frame wait reached, and the pauses still free in it.

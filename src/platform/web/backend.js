@@ -1,0 +1,216 @@
+// The web backend's side in the page (built into the program's script before its code): the
+// frame wait, the canvas, the audio output, and the game directory kept in IndexedDB.
+Module.brazzelBackend = (function () {
+  'use strict';
+  var kFrameMs = 1000 / 60;
+  // An animation frame that comes sooner than this after the last one belongs to a faster
+  // display: the game waits for the next, so that it runs at 60 frames a second everywhere.
+  var kEarlyFrameMs = kFrameMs - 4;
+  // No animation frames come while the tab is hidden: then the clock ends the wait.
+  var kFrameDeadlineMs = 50;
+  var kSampleRate = 44100;
+  var kAudioBlock = 1024;
+
+  var stats = { frames: 0, presents: 0 };
+  var lastFrame = -1e9;
+  var context2d = null;
+  var image = null;
+
+  function canvas() {
+    return document.getElementById('screen');
+  }
+
+  function nextFrame() {
+    return new Promise(function (resolve) {
+      var done = false;
+      var timer = 0;
+      function finish(time) {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        lastFrame = time;
+        stats.frames++;
+        resolve();
+      }
+      function onFrame(time) {
+        if (done) return;
+        if (time - lastFrame < kEarlyFrameMs) {
+          requestAnimationFrame(onFrame);
+          return;
+        }
+        finish(time);
+      }
+      requestAnimationFrame(onFrame);
+      timer = setTimeout(function () { finish(performance.now()); }, kFrameDeadlineMs);
+    });
+  }
+
+  // A turn for the browser without waiting for a frame: a message comes back at once, where a
+  // timer would be held back to 4 ms.
+  var channel = new MessageChannel();
+  var yielded = [];
+  channel.port1.onmessage = function () {
+    var resume = yielded.shift();
+    if (resume) resume();
+  };
+  function yieldNow() {
+    return new Promise(function (resolve) {
+      yielded.push(resolve);
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function putPage(pointer, x, y, w, h) {
+    if (!context2d) context2d = canvas().getContext('2d', { alpha: false });
+    // Memory that grows is a new buffer: the picture's view is made again then.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pointer) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, 640 * 350 * 4), 640, 350);
+      image.pointer = pointer;
+    }
+    context2d.putImageData(image, 0, 0, x, y, w, h);
+    stats.presents++;
+  }
+
+  function typingElsewhere() {
+    var e = document.activeElement;
+    return e && (e.tagName === 'INPUT' || e.tagName === 'SELECT' || e.tagName === 'TEXTAREA' ||
+                 e.tagName === 'BUTTON' || e.isContentEditable) ? 1 : 0;
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
+  }
+
+  function canvasRect(out) {
+    var r = canvas().getBoundingClientRect();
+    HEAPF64[out >> 3] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+  }
+
+  // Browsers let a page sound only after the player has done something on it.
+  var audio = null;
+  function startAudio() {
+    if (audio) {
+      if (audio.state === 'suspended') audio.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      audio = new Context({ sampleRate: kSampleRate });
+    } catch (e) {
+      audio = null;
+      return;
+    }
+    // The tones are made for 44.1 kHz: at another rate they would sound out of tune.
+    if (audio.sampleRate !== kSampleRate) {
+      audio.close();
+      return;
+    }
+    var node = audio.createScriptProcessor(kAudioBlock, 0, 1);
+    node.onaudioprocess = function (event) {
+      var out = event.outputBuffer.getChannelData(0);
+      var pointer = Module._brazzel_web_audio ? Module._brazzel_web_audio(out.length) : 0;
+      if (pointer) out.set(HEAPF32.subarray(pointer >> 2, (pointer >> 2) + out.length));
+      else out.fill(0);
+    };
+    node.connect(audio.destination);
+    audio.resume();
+  }
+  ['pointerdown', 'keydown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, startAudio, true);
+  });
+
+  // ---- the game directory in IndexedDB ----
+  var directory = '/brazzel';
+  var dirty = false;
+  var syncing = false;
+  var listeners = [];
+
+  function inDirectory(path) {
+    return typeof path === 'string' && (path === directory || path.indexOf(directory + '/') === 0);
+  }
+
+  // Every change of a file in the directory is written back when the game next gives the
+  // browser its turn, which it does at least once a frame.
+  function changed() {
+    if (dirty) return;
+    dirty = true;
+    setTimeout(sync, 0);
+  }
+
+  function sync() {
+    if (syncing || !dirty) return;
+    dirty = false;
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.error('brazzel: cannot store the game directory:', error);
+      if (dirty) setTimeout(sync, 0);
+      else listeners.splice(0).forEach(function (f) { f(error); });
+    });
+  }
+
+  // Resolves once every change so far is in IndexedDB.
+  function stored() {
+    return new Promise(function (resolve, reject) {
+      if (!dirty && !syncing) { resolve(); return; }
+      listeners.push(function (error) { if (error) reject(error); else resolve(); });
+    });
+  }
+
+  function watch() {
+    var write = FS.write, rename = FS.rename, unlink = FS.unlink, open = FS.open;
+    var truncate = FS.truncate, ftruncate = FS.ftruncate;
+    FS.write = function (stream) {
+      if (inDirectory(stream.path)) changed();
+      return write.apply(FS, arguments);
+    };
+    FS.rename = function (from, to) {
+      if (inDirectory(from) || inDirectory(to)) changed();
+      return rename.apply(FS, arguments);
+    };
+    FS.unlink = function (path) {
+      if (inDirectory(path)) changed();
+      return unlink.apply(FS, arguments);
+    };
+    FS.open = function (path, flags) {
+      var stream = open.apply(FS, arguments);
+      // Opening a missing file makes it, empty.
+      if ((typeof flags === 'number' ? flags & 64 : /[wa+]/.test(flags)) && inDirectory(stream.path))
+        changed();
+      return stream;
+    };
+    FS.truncate = function (path) {
+      if (inDirectory(path)) changed();
+      return truncate.apply(FS, arguments);
+    };
+    FS.ftruncate = function () {
+      changed();
+      return ftruncate.apply(FS, arguments);
+    };
+  }
+
+  // Mounts the directory and reads what IndexedDB holds of it.
+  function mount() {
+    return new Promise(function (resolve, reject) {
+      FS.mkdir(directory);
+      FS.mount(IDBFS, {}, directory);
+      FS.syncfs(true, function (error) {
+        if (error) reject(error);
+        else { watch(); resolve(); }
+      });
+    });
+  }
+
+  window.addEventListener('pagehide', sync);
+
+  return {
+    nextFrame: nextFrame, yieldNow: yieldNow, putPage: putPage, typingElsewhere: typingElsewhere,
+    toggleFullscreen: toggleFullscreen, canvasRect: canvasRect, stats: stats,
+    directory: directory, mount: mount, changed: changed, stored: stored,
+  };
+})();

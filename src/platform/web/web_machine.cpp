@@ -1,0 +1,309 @@
+#include "platform/web/web_machine.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/presentation.h"
+#include "platform/tonering.h"
+#include "platform/web/webkeys.h"
+#include "platform/windowpixels.h"
+
+// The page's side of the backend (backend.js, built into the program's script).
+EM_ASYNC_JS(void, brazzel_next_frame, (), { await Module.brazzelBackend.nextFrame(); });
+EM_ASYNC_JS(void, brazzel_yield, (), { await Module.brazzelBackend.yieldNow(); });
+EM_JS(void, brazzel_put_page, (const uint8_t* rgba, int x, int y, int w, int h),
+      { Module.brazzelBackend.putPage(rgba, x, y, w, h); });
+EM_JS(int, brazzel_typing_elsewhere, (), { return Module.brazzelBackend.typingElsewhere(); });
+EM_JS(void, brazzel_toggle_fullscreen, (), { Module.brazzelBackend.toggleFullscreen(); });
+EM_JS(void, brazzel_game_ended, (int status), {
+    if (Module.brazzelEnded) Module.brazzelEnded(status);
+});
+EM_JS(void, brazzel_canvas_rect, (double* rect), { Module.brazzelBackend.canvasRect(rect); });
+
+namespace brazzel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// Samples of one block of the audio output (backend.js asks for as many).
+constexpr int kAudioBlock = 1024;
+// An output that has asked for nothing for this long plays nothing (a suspended context, a
+// tab in the background): the play position follows the clock meanwhile.
+constexpr double kAudioStallSeconds = 0.5;
+// Key and clock polls right after a frame wait that need no wait of their own: more than a
+// pass of the round makes.
+constexpr int kFreePauses = 8;
+
+WebMachine* audioMachine = nullptr;
+
+}  // namespace
+
+struct WebMachine::Impl {
+    WebMachine& machine;
+    std::string canvas;
+    ShownPage shown;
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kPageWidth} * kPageHeight * 4, 255);
+
+    const Clock::time_point start = Clock::now();
+    const double startOfDay = localTimeOfDay();
+    Clock::time_point waited = start;  // when the last frame wait ended
+    int freePauses = 0;
+
+    int mouseX = 0, mouseY = 0;
+    int buttonsHeld = 0, buttonsPressedSinceRead = 0;
+
+    // The speaker, as in the window: the output renders the ring's tones from `played` on.
+    ToneRing ring;
+    SquareSynth synth;
+    std::vector<int16_t> samples;
+    std::vector<float> output;
+    bool live = false;  // the output has asked for samples lately
+    int64_t played = 0;
+    Clock::time_point lastRender = start;
+    int64_t silentBase = 0;
+    Clock::time_point silentSince = start;
+
+    Impl(WebMachine& m, const char* selector) : machine(m), canvas(selector) {}
+
+    double seconds(Clock::time_point t) const { return Seconds(t - start).count(); }
+
+    void present() {
+        if (!shown.behind(machine.screen())) return;
+        for (const PageArea& a : shown.update(machine.screen())) {
+            for (int y = a.y1; y <= a.y2; ++y) {
+                const uint32_t* from = shown.colours() + y * kPageWidth;
+                uint8_t* to = rgba.data() + (size_t{static_cast<size_t>(y)} * kPageWidth) * 4;
+                for (int x = a.x1; x <= a.x2; ++x) {
+                    to[4 * x] = static_cast<uint8_t>(from[x] >> 16);
+                    to[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
+                    to[4 * x + 2] = static_cast<uint8_t>(from[x]);
+                }
+            }
+            brazzel_put_page(rgba.data(), a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1);
+        }
+    }
+
+    // The browser's turn until its next animation frame: it draws what was put, runs the
+    // events and the audio output, then the game goes on.
+    void waitFrame() {
+        present();
+        brazzel_next_frame();
+        waited = Clock::now();
+        freePauses = kFreePauses;
+    }
+
+    void pointTo(double clientX, double clientY) {
+        double rect[4] = {0, 0, 0, 0};
+        brazzel_canvas_rect(rect);
+        if (rect[2] <= 0 || rect[3] <= 0) return;
+        // The element shows exactly the page: a point maps by proportion.
+        const PagePoint p = windowToPage((clientX - rect[0]) * kPageWidth / rect[2],
+                                         (clientY - rect[1]) * kPageHeight / rect[3],
+                                         {0, 0, kPageWidth, kPageHeight});
+        mouseX = p.x;
+        mouseY = p.y;
+    }
+
+    void press(int button) {
+        buttonsHeld |= button;
+        buttonsPressedSinceRead |= button;
+    }
+
+    int64_t playPosition() {
+        const Clock::time_point now = Clock::now();
+        if (live && Seconds(now - lastRender).count() <= kAudioStallSeconds) return played;
+        if (live) {
+            live = false;
+            silentBase = played;
+            silentSince = lastRender;
+        }
+        return silentBase + static_cast<int64_t>(Seconds(now - silentSince).count() * kSampleRate);
+    }
+
+    static int buttonBit(unsigned short button) { return button == 0 ? 1 : button == 2 ? 2 : 0; }
+
+    static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
+        Impl& m = *static_cast<Impl*>(self);
+        // Typing into the page's own fields (the name of an upload) is not the game's.
+        if (brazzel_typing_elsewhere()) return EM_FALSE;
+        const WebKeyAction action = translateWebKey(
+            e->key, {.ctrl = e->ctrlKey != 0, .alt = e->altKey != 0, .meta = e->metaKey != 0});
+        if (action.toggleFullscreen && !e->repeat) brazzel_toggle_fullscreen();
+        if (action.key) m.machine.postKey(*action.key);
+        return action.suppress ? EM_TRUE : EM_FALSE;
+    }
+
+    static EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void* self) {
+        static_cast<Impl*>(self)->pointTo(e->clientX, e->clientY);
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* self) {
+        Impl& m = *static_cast<Impl*>(self);
+        m.pointTo(e->clientX, e->clientY);
+        m.press(buttonBit(e->button));
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void* self) {
+        static_cast<Impl*>(self)->buttonsHeld &= ~buttonBit(e->button);
+        return EM_FALSE;
+    }
+
+    // A finger on the screen is the left button held at that point, so a tap is a click.
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+        Impl& m = *static_cast<Impl*>(self);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            m.pointTo(t.clientX, t.clientY);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) m.press(1);
+            if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
+                m.buttonsHeld &= ~1;
+            break;
+        }
+        return EM_TRUE;
+    }
+
+    // A button held while the page loses the focus is never seen to come up.
+    static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
+        static_cast<Impl*>(self)->buttonsHeld = 0;
+        return EM_FALSE;
+    }
+
+    void listen() {
+        const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+        const char* element = canvas.c_str();
+        emscripten_set_keydown_callback(window, this, EM_TRUE, onKeyDown);
+        emscripten_set_mousemove_callback(window, this, EM_TRUE, onMouseMove);
+        emscripten_set_mousedown_callback(element, this, EM_TRUE, onMouseDown);
+        emscripten_set_mouseup_callback(window, this, EM_TRUE, onMouseUp);
+        emscripten_set_touchstart_callback(element, this, EM_TRUE, onTouch);
+        emscripten_set_touchmove_callback(element, this, EM_TRUE, onTouch);
+        emscripten_set_touchend_callback(element, this, EM_TRUE, onTouch);
+        emscripten_set_touchcancel_callback(element, this, EM_TRUE, onTouch);
+        emscripten_set_blur_callback(window, this, EM_TRUE, onBlur);
+    }
+
+    void unlisten() { emscripten_html5_remove_all_event_listeners(); }
+};
+
+WebMachine::WebMachine(std::filesystem::path directory, const char* canvas)
+    : directory_(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
+    impl_->listen();
+    audioMachine = this;
+    impl_->present();
+}
+
+WebMachine::~WebMachine() {
+    if (audioMachine == this) audioMachine = nullptr;
+    impl_->unlisten();
+}
+
+void WebMachine::frame() {
+    impl_->waitFrame();
+}
+
+void WebMachine::pause() {
+    // The pass after a frame wait polls the keyboard and the clock a few times without waiting;
+    // a loop that goes on polling is a wait loop and waits for the next frame.
+    Impl& m = *impl_;
+    if (m.freePauses > 0 && Seconds(Clock::now() - m.waited).count() < kFrameSeconds) {
+        --m.freePauses;
+        m.present();
+        return;
+    }
+    m.waitFrame();
+}
+
+void WebMachine::awaitInput() {
+    impl_->waitFrame();
+}
+
+void WebMachine::delay(double seconds) {
+    // The explosion's steps are shorter than a frame: they yield to the browser without
+    // waiting for a frame, so that each lasts its time.
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        if (Seconds(end - now).count() >= kFrameSeconds) {
+            impl_->waitFrame();
+        } else {
+            impl_->present();
+            brazzel_yield();
+        }
+    }
+}
+
+void WebMachine::int33(MouseRegisters& registers) {
+    if (registers.ax != 3) return;  // the only function the game calls
+    Impl& m = *impl_;
+    registers.bx = static_cast<int16_t>(m.buttonsHeld | m.buttonsPressedSinceRead);
+    m.buttonsPressedSinceRead = 0;
+    registers.cx = static_cast<int16_t>(m.mouseX);
+    registers.dx = static_cast<int16_t>(m.mouseY);
+}
+
+double WebMachine::now() {
+    return std::fmod(impl_->startOfDay + impl_->seconds(Clock::now()), kSecondsPerDay);
+}
+
+const float* WebMachine::renderAudio(int count) {
+    Impl& m = *impl_;
+    if (count <= 0) return nullptr;
+    // After a silence the output takes up where the clock has got to.
+    if (!m.live) {
+        m.played = m.playPosition();
+        m.live = true;
+    }
+    m.samples.resize(static_cast<size_t>(count));
+    m.output.resize(static_cast<size_t>(count));
+    m.synth.render(m.ring.take(m.played), m.played, m.samples);
+    for (int i = 0; i < count; ++i) m.output[i] = m.samples[i] / 32768.0f;
+    m.played += count;
+    m.lastRender = Clock::now();
+    return m.output.data();
+}
+
+int64_t WebMachine::playPosition() {
+    return impl_->playPosition();
+}
+
+int64_t WebMachine::toneReserve() const {
+    // The output asks for a block at a time when the browser gets round to it; a tone call
+    // returns while the tone before still has three blocks to play, so that the next one is
+    // there in time even when a frame wait lies between.
+    return 3 * kAudioBlock;
+}
+
+void WebMachine::waitUntilPlayed(int64_t sample) {
+    while (impl_->playPosition() < sample) impl_->waitFrame();
+}
+
+void WebMachine::playTone(const Tone& tone) {
+    forgetTonesBefore(impl_->playPosition());
+    while (impl_->live && !impl_->ring.push(tone)) impl_->waitFrame();
+}
+
+void WebMachine::stopTones(int64_t sample) {
+    while (impl_->live && !impl_->ring.stopAt(sample)) impl_->waitFrame();
+}
+
+void announceGameEnd(int status) {
+    brazzel_game_ended(status);
+}
+
+}  // namespace brazzel
+
+// Called by the page's audio output for each block.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* brazzel_web_audio(int count) {
+    return brazzel::audioMachine ? brazzel::audioMachine->renderAudio(count) : nullptr;
+}

@@ -1,0 +1,126 @@
+// brazzel in a web page: the game on the web backend in the page's game directory, and what
+// the page's panel does with that directory (a player's picture converted into it, the whole
+// directory out as one archive and back). The page fills the directory before it starts this.
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "convert.h"
+#include "platform/ascii.h"
+#include "platform/web/archive.h"
+#include "platform/web/web_machine.h"
+#include "shell/startup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDirectory = "/brazzel";
+constexpr char kCanvas[] = "#screen";
+
+// What the last call of the panel says, and the bytes it hands out.
+std::string answer;
+
+const char* say(std::string text) {
+    answer = std::move(text);
+    return answer.c_str();
+}
+
+// The file of that name in the directory in any case, as the game finds it; empty if none.
+fs::path existing(const std::string& name) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kDirectory, ec))
+        if (brazzel::upperCase(entry.path().filename().string()) == brazzel::upperCase(name))
+            return entry.path();
+    return {};
+}
+
+}  // namespace
+
+extern "C" {
+
+// The panel's picture, as the browser decoded it: `rgba` holds width x height pixels, the top
+// row first. It becomes NAME.bmp (mode 0 figure, 1 landscape, 2 destroyed landscape). Returns
+// "" when written, else the reason.
+const char* brazzel_web_convert(int mode, int dither, const uint8_t* rgba, int width, int height,
+                                const char* name) {
+    using brazzel::convert::Mode;
+    const std::string stem = name ? name : "";
+    if (stem.empty() || stem.size() > 8 || !std::all_of(stem.begin(), stem.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        }))
+        return say("the name must be 1 to 8 letters or digits, as the game asks for it");
+    if (mode < 0 || mode > 2) return say("no such kind of picture");
+    if (width <= 0 || height <= 0 ||
+        static_cast<int64_t>(width) * height > brazzel::convert::kMaxPixels)
+        return say("the picture is too large");
+    std::string file = stem + ".bmp";
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!existing(file).empty())
+        return say(brazzel::upperCase(file) + " is there already: choose another name");
+    try {
+        brazzel::convert::Decoded in;
+        in.width = width;
+        in.height = height;
+        in.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        const std::string bitmap =
+            brazzel::convert::convertToBitmap(in, static_cast<Mode>(mode), dither != 0);
+        const fs::path part = kDirectory / (".upload-" + file);
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out.write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
+            if (!out) return say("cannot write " + file);
+        }
+        std::error_code ec;
+        fs::rename(part, kDirectory / file, ec);
+        if (ec) return say("cannot write " + file + ": " + ec.message());
+    } catch (const std::bad_alloc&) {
+        return say("not enough memory to convert the picture");
+    }
+    return say("");
+}
+
+// The whole game directory as one ZIP archive; its length goes to `length`, 0 on a failure
+// (the reason is then the text at the pointer).
+const char* brazzel_web_export(int* length) {
+    std::vector<brazzel::ArchiveFile> files;
+    std::string why;
+    *length = 0;
+    if (!brazzel::readDirectoryFiles(kDirectory, files, why)) return say(why);
+    answer = brazzel::zipArchive(files);
+    *length = static_cast<int>(answer.size());
+    return answer.data();
+}
+
+// An archive that brazzel_web_export made becomes the game directory, whole, or nothing
+// changes. Returns "" when done, else the reason.
+const char* brazzel_web_import(const char* zip, int length) {
+    std::vector<brazzel::ArchiveFile> files;
+    std::string why;
+    if (length < 0 || !brazzel::readZipArchive({zip, static_cast<size_t>(length)}, files, why) ||
+        !brazzel::replaceDirectoryFiles(kDirectory, files, why))
+        return say(why);
+    return say("");
+}
+
+}  // extern "C"
+
+int main() {
+    try {
+        brazzel::WebMachine machine(kDirectory, kCanvas);
+        const int status = brazzel::runGame(machine);
+        brazzel::announceGameEnd(status);
+        return status;
+    } catch (const std::exception& e) {
+        std::cerr << "brazzel: " << e.what() << "\n";
+        brazzel::announceGameEnd(1);
+        return 1;
+    }
+}

@@ -312,6 +312,9 @@ try {
   await sleep(200);
   await click(300, 200);
   await shows('hiscore', 60);
+  const sound = await page.evaluate(() => Module.brazzelBackend.stats);
+  check(sound.soundingBlocks > 0, `the speaker sounds through WebAudio (${sound.soundingBlocks} of ` +
+                                  `${sound.audioBlocks} blocks)`);
   await type('TESTER');
   await page.keyboard.press('Enter');
   await shows('entered');

@@ -11,7 +11,9 @@ Module.brazzelBackend = (function () {
   var kSampleRate = 44100;
   var kAudioBlock = 1024;
 
-  var stats = { frames: 0, presents: 0 };
+  // What the page has done so far: frames waited, pictures put, audio blocks played and those
+  // of them that sounded.
+  var stats = { frames: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0 };
   var lastFrame = -1e9;
   var context2d = null;
   var image = null;
@@ -116,6 +118,13 @@ Module.brazzelBackend = (function () {
       var pointer = Module._brazzel_web_audio ? Module._brazzel_web_audio(out.length) : 0;
       if (pointer) out.set(HEAPF32.subarray(pointer >> 2, (pointer >> 2) + out.length));
       else out.fill(0);
+      stats.audioBlocks++;
+      for (var i = 0; i < out.length; i++) {
+        if (out[i] !== 0) {
+          stats.soundingBlocks++;
+          break;
+        }
+      }
     };
     node.connect(audio.destination);
     audio.resume();

@@ -257,14 +257,13 @@ try {
   await page.goto(url);
   await loadReferences();
   await shows('menu');
+  // The watcher takes the canvas at the next animation frame: the first time it saw the menu.
+  await page.waitForFunction(() => window.brazzelSeen.some((s) => s.hash === window.brazzelReference.menu.hash),
+                             { timeout: 5000 });
   figures.menuSeconds = await page.evaluate(() => {
     const menu = window.brazzelReference.menu.hash;
-    const seen = window.brazzelSeen.find((s) => s.hash === menu);
-    return seen ? seen.time / 1000 : NaN;
+    return window.brazzelSeen.find((s) => s.hash === menu).time / 1000;
   });
-  if (Number.isNaN(figures.menuSeconds))
-    console.log('note: the canvas was seen as', await page.evaluate(() => JSON.stringify(window.brazzelSeen.slice(0, 20))),
-                'and the menu is', await page.evaluate(() => window.brazzelReference.menu.hash));
   const start = await page.evaluate((names) => {
     const frames = new Set(names.map((n) => window.brazzelReference[n].hash));
     const before = [];

@@ -99,7 +99,7 @@ const steps = [
   'close',
 ];
 const afterReload = ['wait 3', 'shot menu2', 'click 60 140', 'wait 1', 'shot options2', 'key ESC', 'wait 1', 'shot back-from-options2',
-                     'click 60 240', 'wait 1', 'shot table', 'key x', 'wait 1', 'close'];
+                     'click 60 240', 'wait 1', 'shot table', 'key x', 'wait 1', 'shot back-from-table', 'close'];
 const referenceShots = path.join(work, 'reference-shots');
 fs.mkdirSync(referenceShots);
 function playHeadless(name, lines) {
@@ -367,6 +367,49 @@ try {
   await shows('back-from-options2');
   await click(60, 240);
   await shows('table');
+  await page.keyboard.press('x');
+  await shows('back-from-table');
+
+  // ---- the game directory out as one archive, and into a browser that has never seen it ----
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#panel summary');
+  await page.click('#export');
+  const archive = path.join(downloads, 'brazzel.zip');
+  for (let i = 0; i < 100 && !fs.existsSync(archive); i++) await sleep(100);
+  check(fs.existsSync(archive), 'the export downloads brazzel.zip');
+  const listed = spawnSync('python3', ['-c', 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); ' +
+                                             'print(" ".join(sorted(z.namelist())) if z.testzip() is None else "bad")',
+                                       archive], { encoding: 'utf8' });
+  const inPage = await page.evaluate(() => Module.FS.readdir('/brazzel').filter((n) => n[0] !== '.').sort().join(' '));
+  check(listed.stdout.trim() === inPage, `the archive holds the game directory (${listed.stdout.trim()})`);
+
+  const other = await browser.createBrowserContext();
+  const fresh = await other.newPage();
+  await fresh.setViewport({ width: 1000, height: 800 });
+  fresh.on('dialog', (dialog) => dialog.accept());
+  await fresh.goto(url);
+  await fresh.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  const notAnArchive = path.join(work, 'not-an-archive.zip');
+  fs.writeFileSync(notAnArchive, 'this is no archive');
+  await fresh.click('#panel summary');
+  await (await fresh.$('#import')).uploadFile(notAnArchive);
+  await fresh.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 10000 });
+  const refused = await fresh.$eval('#status', (e) => e.textContent);
+  check(/not a ZIP archive.*Nothing was changed/.test(refused), `a file that is no archive is refused ("${refused}")`);
+  const reloaded = fresh.waitForNavigation();
+  await (await fresh.$('#import')).uploadFile(archive);
+  await reloaded;
+  const imported = await fresh.evaluate(async () => {
+    while (!(window.Module && Module.FS && Module.FS.analyzePath('/brazzel/brazzel.dat').exists))
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    return Array.from(Module.FS.readFile('/brazzel/brazzel.dat'));
+  });
+  check(Buffer.from(imported).equals(referenceFiles['brazzel.dat']),
+        'after the import the other browser has the hiscore table');
+  await other.close();
 } finally {
   await browser.close();
   server.kill();

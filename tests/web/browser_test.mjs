@@ -409,6 +409,46 @@ try {
   });
   check(Buffer.from(imported).equals(referenceFiles['brazzel.dat']),
         'after the import the other browser has the hiscore table');
+
+  // ---- keys without a click first, and a tablet's tap ----
+  await fresh.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  // Headless Chromium has no reload key of its own: what shows that the game took F5 from the
+  // browser is that its default was prevented, seen by a listener after the game's.
+  await fresh.evaluate(() => window.addEventListener('keydown', (e) => {
+    window.brazzelKeys = (window.brazzelKeys || []).concat([[e.key, e.defaultPrevented]]);
+  }));
+  for (const key of ['F5', 'F1', 'ArrowUp', 'Enter', 'Escape', 'F12']) await fresh.keyboard.press(key);
+  const taken = await fresh.evaluate(() => JSON.stringify(window.brazzelKeys));
+  check(taken === JSON.stringify([['F5', true], ['F1', true], ['ArrowUp', true], ['Enter', true], ['Escape', true],
+                                  ['F12', false]]),
+        `the game's keys are kept from the browser without a click on the canvas first, F12 is not (${taken})`);
+  await fresh.setViewport({ width: 1000, height: 800, hasTouch: true });
+  await sleep(3000);  // to the main menu
+  const box = await fresh.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await fresh.touchscreen.tap(Math.ceil(box.left + (60 * box.width) / 640 + 1e-6),
+                              Math.ceil(box.top + (190 * box.height) / 350 + 1e-6));
+  let infoLeft = -1;
+  for (let i = 0; i < 100 && infoLeft !== 0; i++) {
+    await sleep(50);
+    infoLeft = await fresh.evaluate((want) => {
+      const bytes = Uint8Array.from(atob(want), (c) => c.charCodeAt(0));
+      return createImageBitmap(new Blob([bytes], { type: 'image/png' }), { colorSpaceConversion: 'none' })
+        .then((bitmap) => {
+          const canvas = new OffscreenCanvas(640, 350);
+          canvas.getContext('2d').drawImage(bitmap, 0, 0);
+          const a = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
+          const b = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+          let count = 0;
+          for (let k = 0; k < a.length; k += 4) if (a[k] !== b[k] || a[k + 1] !== b[k + 1] || a[k + 2] !== b[k + 2]) count++;
+          return count;
+        });
+    }, references.info);
+  }
+  check(infoLeft === 0, `a tap on INFO is a click: the canvas shows the page "info"` +
+                        (infoLeft ? ` (${infoLeft} pixels differ)` : ''));
   await other.close();
 } finally {
   await browser.close();

@@ -175,6 +175,13 @@ var Module = (function () {
         console.error(error);
       });
     },
+    // The browser keeps nothing (storage full or refused): the player must know before
+    // anything is lost.
+    brazzelStorageFailed: function (error) {
+      document.getElementById('panel').open = true;
+      say('This browser does not keep the game directory (' + error + '): settings, hiscores ' +
+          'and pictures will be gone after a reload. Export the game directory to keep them.', true);
+    },
     brazzelEnded: function () {
       document.getElementById('ended').classList.add('shown');
     },

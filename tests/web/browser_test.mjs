@@ -449,6 +449,16 @@ try {
   }
   check(infoLeft === 0, `a tap on INFO is a click: the canvas shows the page "info"` +
                         (infoLeft ? ` (${infoLeft} pixels differ)` : ''));
+
+  // ---- ENDE: the page says that the game has ended ----
+  await fresh.keyboard.press('x');
+  await sleep(1000);
+  await fresh.touchscreen.tap(Math.ceil(box.left + (60 * box.width) / 640 + 1e-6),
+                              Math.ceil(box.top + (290 * box.height) / 350 + 1e-6));
+  await sleep(1000);
+  await fresh.keyboard.press('x');
+  const ended = await fresh.waitForSelector('#ended.shown', { visible: true, timeout: 10000 }).catch(() => null);
+  check(ended !== null, 'after ENDE the page offers to play again');
   await other.close();
 } finally {
   await browser.close();

@@ -157,7 +157,10 @@ Module.brazzelBackend = (function () {
     syncing = true;
     FS.syncfs(false, function (error) {
       syncing = false;
-      if (error) console.error('brazzel: cannot store the game directory:', error);
+      if (error) {
+        console.error('brazzel: cannot store the game directory:', error);
+        if (Module.brazzelStorageFailed) Module.brazzelStorageFailed(error);
+      }
       if (dirty) setTimeout(sync, 0);
       else listeners.splice(0).forEach(function (f) { f(error); });
     });

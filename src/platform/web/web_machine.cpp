@@ -3,7 +3,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -80,7 +79,7 @@ struct WebMachine::Impl {
         for (const PageArea& a : shown.update(machine.screen())) {
             for (int y = a.y1; y <= a.y2; ++y) {
                 const uint32_t* from = shown.colours() + y * kPageWidth;
-                uint8_t* to = rgba.data() + (size_t{static_cast<size_t>(y)} * kPageWidth) * 4;
+                uint8_t* to = rgba.data() + static_cast<size_t>(y) * kPageWidth * 4;
                 for (int x = a.x1; x <= a.x2; ++x) {
                     to[4 * x] = static_cast<uint8_t>(from[x] >> 16);
                     to[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);

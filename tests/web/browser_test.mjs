@@ -305,7 +305,9 @@ try {
     await sleep(4);
   }
   const after = await page.evaluate(() => ({ ...Module.brazzelBackend.stats, time: performance.now() }));
-  figures.framesPerSecond = (after.presents - before.presents) / ((after.time - before.time) / 1000);
+  const seconds = (after.time - before.time) / 1000;
+  figures.framesPerSecond = (after.presents - before.presents) / seconds;
+  figures.passesPerSecond = (after.frames - before.frames) / seconds;
   await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
   await page.keyboard.press('F5');
   await sleep(200);
@@ -468,7 +470,8 @@ try {
 
 const gzipped = ['brazzel.js', 'brazzel.wasm'].reduce(
   (sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(options.page, name)), { level: 9 }).length, 0);
-console.log(`figures: ${figures.framesPerSecond.toFixed(1)} frames per second while the crosshair moves; ` +
+console.log(`figures: ${figures.framesPerSecond.toFixed(1)} frames per second shown while the crosshair moves ` +
+            `(${figures.passesPerSecond.toFixed(1)} frame waits); ` +
             `main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
             `download ${(gzipped / 1024).toFixed(0)} KB (brazzel.js and brazzel.wasm, gzipped)`);
 console.log(`screenshots in ${shotsOut}`);

@@ -11,8 +11,8 @@ Module.brazzelBackend = (function () {
   var kSampleRate = 44100;
   var kAudioBlock = 1024;
 
-  // What the page has done so far: frames waited, pictures put, audio blocks played and those
-  // of them that sounded.
+  // What the page has done so far: frames waited, pictures shown, audio blocks played and
+  // those of them that sounded.
   var stats = { frames: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0 };
   var lastFrame = -1e9;
   var context2d = null;
@@ -62,14 +62,19 @@ Module.brazzelBackend = (function () {
     });
   }
 
-  function putPage(pointer, x, y, w, h) {
+  // The changed areas of the page (x, y, width, height each) into the canvas: one picture
+  // shown, however many areas it took.
+  function putPage(pointer, areas, count) {
     if (!context2d) context2d = canvas().getContext('2d', { alpha: false });
     // Memory that grows is a new buffer: the picture's view is made again then.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pointer) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, 640 * 350 * 4), 640, 350);
       image.pointer = pointer;
     }
-    context2d.putImageData(image, 0, 0, x, y, w, h);
+    for (var i = 0; i < count; i++) {
+      var a = (areas >> 2) + 4 * i;
+      context2d.putImageData(image, 0, 0, HEAP32[a], HEAP32[a + 1], HEAP32[a + 2], HEAP32[a + 3]);
+    }
     stats.presents++;
   }
 

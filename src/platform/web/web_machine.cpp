@@ -16,8 +16,8 @@
 // The page's side of the backend (backend.js, built into the program's script).
 EM_ASYNC_JS(void, brazzel_next_frame, (), { await Module.brazzelBackend.nextFrame(); });
 EM_ASYNC_JS(void, brazzel_yield, (), { await Module.brazzelBackend.yieldNow(); });
-EM_JS(void, brazzel_put_page, (const uint8_t* rgba, int x, int y, int w, int h),
-      { Module.brazzelBackend.putPage(rgba, x, y, w, h); });
+EM_JS(void, brazzel_put_page, (const uint8_t* rgba, const int32_t* areas, int count),
+      { Module.brazzelBackend.putPage(rgba, areas, count); });
 EM_JS(int, brazzel_typing_elsewhere, (), { return Module.brazzelBackend.typingElsewhere(); });
 EM_JS(void, brazzel_toggle_fullscreen, (), { Module.brazzelBackend.toggleFullscreen(); });
 EM_JS(void, brazzel_game_ended, (int status), {
@@ -50,10 +50,12 @@ struct WebMachine::Impl {
     std::string canvas;
     ShownPage shown;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kPageWidth} * kPageHeight * 4, 255);
+    std::vector<int32_t> areas;  // x, y, width, height of each area to put
 
     const Clock::time_point start = Clock::now();
     const double startOfDay = localTimeOfDay();
-    Clock::time_point waited = start;  // when the last frame wait ended
+    Clock::time_point waited = start;       // when the last frame wait ended
+    Clock::time_point presentedAt = start;  // when the picture was last put
     int freePauses = 0;
 
     int mouseX = 0, mouseY = 0;
@@ -76,6 +78,8 @@ struct WebMachine::Impl {
 
     void present() {
         if (!shown.behind(machine.screen())) return;
+        presentedAt = Clock::now();
+        areas.clear();
         for (const PageArea& a : shown.update(machine.screen())) {
             for (int y = a.y1; y <= a.y2; ++y) {
                 const uint32_t* from = shown.colours() + y * kPageWidth;
@@ -86,8 +90,10 @@ struct WebMachine::Impl {
                     to[4 * x + 2] = static_cast<uint8_t>(from[x]);
                 }
             }
-            brazzel_put_page(rgba.data(), a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1);
+            areas.insert(areas.end(), {a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1});
         }
+        if (!areas.empty())
+            brazzel_put_page(rgba.data(), areas.data(), static_cast<int>(areas.size() / 4));
     }
 
     // The browser's turn until its next animation frame: it draws what was put, runs the
@@ -215,9 +221,10 @@ void WebMachine::pause() {
     // The pass after a frame wait polls the keyboard and the clock a few times without waiting;
     // a loop that goes on polling is a wait loop and waits for the next frame.
     Impl& m = *impl_;
+    // The browser shows nothing before the game yields, so these leave the picture to the next
+    // wait, which puts it once.
     if (m.freePauses > 0 && Seconds(Clock::now() - m.waited).count() < kFrameSeconds) {
         --m.freePauses;
-        m.present();
         return;
     }
     m.waitFrame();
@@ -236,7 +243,8 @@ void WebMachine::delay(double seconds) {
         if (Seconds(end - now).count() >= kFrameSeconds) {
             impl_->waitFrame();
         } else {
-            impl_->present();
+            // The picture at most once a frame, as the display shows it.
+            if (Seconds(now - impl_->presentedAt).count() >= kFrameSeconds) impl_->present();
             brazzel_yield();
         }
     }

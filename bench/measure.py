@@ -2,11 +2,12 @@
 """Measures a release build of the game as whole processes and prints one table: figure,
 value, goal, pass. Exits with 1 when a figure misses its goal or could not be measured.
 
-    bench/measure.py BUILD_DIR        (bench/run builds BUILD_DIR first and calls this)
+    bench/measure.py BUILD_DIR [WEB_BUILD_DIR]   (bench/run builds both first and calls this)
 
 The headless rounds run as processes, timed from start to exit; the window build runs under
 an X server of its own (Xvfb, 1600 x 1200) with SDL's dummy audio driver, driven by xdotool,
-its CPU time read from /proc; the benchmark ratios come from brazzel_bench."""
+its CPU time read from /proc; the benchmark ratios come from brazzel_bench; the web page's
+figures from its browser test in headless Chromium, with BUILD_DIR as its host build."""
 
 import json
 import math
@@ -348,8 +349,32 @@ def benchmark_rows(table, build):
         note(f"loadBitmap takes {sdl:.3f} x the time of SDL_LoadBMP + SDL_ConvertSurfaceFormat")
 
 
+# ---- the web page in headless Chromium ---------------------------------------------------------
+
+
+def web_rows(table, build, web, work):
+    """The browser test's own figures: the frames shown while the crosshair moves, the time to
+    the main menu, the gzipped download."""
+    goal_fps, goal_kb = ">= 55 /s", "< 400 KB"
+    run = subprocess.run(["node", str(HERE.parent / "tests/web/browser_test.mjs"), "--page", str(web),
+                          "--host", str(build), "--work", str(work / "browser")],
+                         capture_output=True, text=True, timeout=600)
+    line = next((l for l in run.stdout.splitlines() if l.startswith("figures-json: ")), None)
+    if run.returncode != 0 or line is None:
+        why = "the browser test failed" if line else "no figures"
+        table.missing("web: frames shown while the crosshair moves", goal_fps, why)
+        table.missing("web: download, brazzel.js and brazzel.wasm gzipped", goal_kb, why)
+        return
+    figures = json.loads(line[len("figures-json: "):])
+    fps, kb = figures["framesPerSecond"], figures["downloadBytes"] / 1024
+    table.add("web: frames shown while the crosshair moves", f"{fps:.1f} /s", goal_fps, fps >= 55)
+    table.add("web: page opened to main menu", f"{figures['menuSeconds']:.2f} s", "", "info")
+    table.add("web: download, brazzel.js and brazzel.wasm gzipped", f"{kb:.0f} KB", goal_kb,
+              kb < 400)
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     build = Path(sys.argv[1]).resolve()
     table = Table()
@@ -359,6 +384,10 @@ def main():
         window_rows(table, build, Path(work))
     note("benchmarks")
     benchmark_rows(table, build)
+    if len(sys.argv) == 3:
+        note("the web page")
+        with tempfile.TemporaryDirectory() as work:
+            web_rows(table, build, Path(sys.argv[2]).resolve(), Path(work))
     table.print()
     sys.exit(0 if table.passed() else 1)
 

@@ -474,6 +474,8 @@ console.log(`figures: ${figures.framesPerSecond.toFixed(1)} frames per second sh
             `(${figures.passesPerSecond.toFixed(1)} frame waits); ` +
             `main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
             `download ${(gzipped / 1024).toFixed(0)} KB (brazzel.js and brazzel.wasm, gzipped)`);
+figures.downloadBytes = gzipped;
+console.log(`figures-json: ${JSON.stringify(figures)}`);
 console.log(`screenshots in ${shotsOut}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -462,6 +462,16 @@ try {
   const ended = await fresh.waitForSelector('#ended.shown', { visible: true, timeout: 10000 }).catch(() => null);
   check(ended !== null, 'after ENDE the page offers to play again');
   await other.close();
+
+  // ---- a browser that keeps nothing still plays, and says so ----
+  const forgetful = await browser.createBrowserContext();
+  const bare = await forgetful.newPage();
+  await bare.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
+  await bare.goto(url);
+  await bare.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  const warned = await bare.$eval('#status', (e) => e.textContent);
+  check(/does not keep the game directory/.test(warned), `without IndexedDB the game plays and the page says ("${warned}")`);
+  await forgetful.close();
 } finally {
   await browser.close();
   server.kill();

@@ -140,6 +140,7 @@ Module.brazzelBackend = (function () {
 
   // ---- the game directory in IndexedDB ----
   var directory = '/brazzel';
+  var persistent = true;  // false: the directory lives in memory only
   var dirty = false;
   var syncing = false;
   var listeners = [];
@@ -151,7 +152,7 @@ Module.brazzelBackend = (function () {
   // Every change of a file in the directory is written back when the game next gives the
   // browser its turn, which it does at least once a frame.
   function changed() {
-    if (dirty) return;
+    if (dirty || !persistent) return;
     dirty = true;
     setTimeout(sync, 0);
   }
@@ -211,14 +212,31 @@ Module.brazzelBackend = (function () {
     };
   }
 
-  // Mounts the directory and reads what IndexedDB holds of it.
+  // Mounts the directory and reads what IndexedDB holds of it. A browser that keeps nothing
+  // (no IndexedDB, or refused) still plays, in memory, and the page says so.
   function mount() {
-    return new Promise(function (resolve, reject) {
+    return new Promise(function (resolve) {
       FS.mkdir(directory);
+      var indexedDB = null;
+      try {
+        indexedDB = window.indexedDB;
+      } catch (e) {
+        indexedDB = null;
+      }
+      if (!indexedDB) {
+        persistent = false;
+        if (Module.brazzelStorageFailed) Module.brazzelStorageFailed('it has no IndexedDB');
+        resolve();
+        return;
+      }
       FS.mount(IDBFS, {}, directory);
       FS.syncfs(true, function (error) {
-        if (error) reject(error);
-        else { watch(); resolve(); }
+        if (error) {
+          console.error('brazzel: cannot read the game directory from IndexedDB:', error);
+          if (Module.brazzelStorageFailed) Module.brazzelStorageFailed(error);
+        }
+        watch();
+        resolve();
       });
     });
   }

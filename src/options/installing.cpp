@@ -55,6 +55,11 @@ Installer::Installer(Program& p) : p_(p), catalogue_(p) {}
 
 void Installer::open() {
     catalogue_.open();
+    header_ = catalogue_.readHeader();
+}
+
+void Installer::openAsTheMenuWould() {
+    catalogue_.open();
     empty_ = catalogue_.length() == 0;
     header_ = empty_ ? CatalogueHeader{} : catalogue_.readHeader();
 }

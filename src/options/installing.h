@@ -49,9 +49,11 @@ class Installer {
     explicit Installer(Program& p);
 
     // Opens the catalogue and reads its header; the catalogue stays open until the
-    // installation ends. An empty catalogue (one that the opening made) is taken as the
-    // options menu would create it: the default header and nothing installed.
+    // installation ends. The screen opens one that the options menu has made.
     void open();
+    // The same where no options menu came first: an empty catalogue (one that the opening
+    // made) is taken as the menu would create it, the default header and nothing installed.
+    void openAsTheMenuWould();
     bool startedEmpty() const { return empty_; }
     Catalogue& catalogue() { return catalogue_; }
 

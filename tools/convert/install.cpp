@@ -214,7 +214,7 @@ int convertAndInstall(const InstallRequest& r, std::ostream& out, std::ostream& 
     Program p(machine);
     // No error trap: a failing file operation ends the run with its reason.
     Installer installer(p);
-    installer.open();
+    installer.openAsTheMenuWould();
     bool keepCatalogue = !installer.startedEmpty();
     // Opening a missing catalogue made it empty; it goes again unless the installation
     // stores one.

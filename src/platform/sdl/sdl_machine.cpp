@@ -37,11 +37,6 @@ using Seconds = std::chrono::duration<double>;
 
 // Samples per audio callback: about a third of a frame, so that a shot is heard with its click.
 constexpr int kAudioBufferSamples = 512;
-// A device that has asked for no samples for this long plays nothing: we go on without it.
-constexpr double kAudioStallSeconds = 0.5;
-// The pauses after a frame wait that return at once (SdlMachine::pause): more than a pass of
-// the round makes.
-constexpr int kFreePauses = 8;
 // After this long without input or anything new to show, a frame lasts up to kRestFrames
 // frames, or until input comes.
 constexpr auto kRestAfter = std::chrono::milliseconds(500);

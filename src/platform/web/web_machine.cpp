@@ -34,12 +34,6 @@ using Seconds = std::chrono::duration<double>;
 
 // Samples of one block of the audio output (backend.js asks for as many).
 constexpr int kAudioBlock = 1024;
-// An output that has asked for nothing for this long plays nothing (a suspended context, a
-// tab in the background): the play position follows the clock meanwhile.
-constexpr double kAudioStallSeconds = 0.5;
-// Key and clock polls right after a frame wait that need no wait of their own: more than a
-// pass of the round makes.
-constexpr int kFreePauses = 8;
 
 WebMachine* audioMachine = nullptr;
 

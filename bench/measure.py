@@ -332,18 +332,18 @@ def benchmark_rows(table, build):
     ratio("loadBitmap 630 x 290 vs fread + nibble unpack", "BM_LoadLargestBitmap",
           "x_fread_unpack", 1.0)
     ratio("page to ARGB vs memcpy of its output", "BM_PageToArgb", "x_memcpy", 2.0)
-    b = medians.get("BM_CrosshairMove")
-    if b is None:
-        table.missing("crosshair move (restore, save, draw)", "< 2 us", "no BM_CrosshairMove")
-    else:
-        table.add("crosshair move (restore, save, draw)", f"{seconds(b) * 1e6:.2f} us", "< 2 us",
-                  seconds(b) < 2e-6)
-    b = medians.get("BM_PresentFullPage/4")
-    if b is None:
-        table.missing("full-page present at --scale 4", "< 8 ms", "no BM_PresentFullPage/4")
-    else:
-        table.add("full-page present at --scale 4", f"{seconds(b) * 1e3:.2f} ms", "< 8 ms",
-                  seconds(b) < 8e-3)
+
+    def timed(figure, name, limit, shown_in, per_second):
+        b = medians.get(name)
+        goal = f"< {limit} {shown_in}"
+        if b is None:
+            table.missing(figure, goal, f"no {name}")
+        else:
+            value = seconds(b) * per_second
+            table.add(figure, f"{value:.2f} {shown_in}", goal, value < limit)
+
+    timed("crosshair move (restore, save, draw)", "BM_CrosshairMove", 2, "us", 1e6)
+    timed("full-page present at --scale 4", "BM_PresentFullPage/4", 8, "ms", 1e3)
     sdl = medians.get("BM_LoadLargestBitmap", {}).get("x_sdl_loadbmp")
     if sdl:
         note(f"loadBitmap takes {sdl:.3f} x the time of SDL_LoadBMP + SDL_ConvertSurfaceFormat")

@@ -541,8 +541,9 @@ const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
 
 void Raster::renderRun(const PaletteColours& colours, const uint8_t* page, uint32_t* out,
                        size_t n) {
-    // Four pixels a step from two lookups of colour pairs: the page goes out at about half
-    // the speed of copying the result, where a lookup per pixel takes five times as long.
+    // Where there is no byte shuffle, and for the rest of a row: four pixels a step from two
+    // lookups of colour pairs, about half the speed of copying the result, where a lookup per
+    // pixel takes five times as long.
     const uint64_t* pairs = colours.pairs.data();
     size_t i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)

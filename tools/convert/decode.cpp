@@ -351,11 +351,14 @@ int exifOrientation(const uint8_t* seg, size_t segLength) {
     return 1;
 }
 
+// The factor (1, 2, 4 or 8) by which a JPEG of the given upright width and height is shrunk.
+using Reduction = std::function<int(int, int)>;
+
 // Decodes a JPEG file into RGBA, shrunk on decoding by the factor (1, 2, 4 or 8) that
 // reduction gives for its upright size, with its Exif orientation. Four components are CMYK
 // as Adobe stores it, inverted.
-Read readJpegRows(Source& source, const std::function<int(int, int)>& reduction, Decoded& out,
-                  int& orientation, JpegErrors& errors, Declared& size) {
+Read readJpegRows(Source& source, const Reduction& reduction, Decoded& out, int& orientation,
+                  JpegErrors& errors, Declared& size) {
     jpeg_decompress_struct info;
     std::vector<uint8_t> row;
     auto input = std::make_unique<JpegInput>();
@@ -416,8 +419,8 @@ Read readJpegRows(Source& source, const std::function<int(int, int)>& reduction,
     return errors.hitEnd && errors.dataMissing ? Read::Damaged : Read::Done;
 }
 
-bool readJpeg(Source& source, const std::function<int(int, int)>& reduction, Decoded& out,
-              int& orientation, std::string& error) {
+bool readJpeg(Source& source, const Reduction& reduction, Decoded& out, int& orientation,
+              std::string& error) {
     JpegErrors errors;
     Declared size;
     const Read read = readJpegRows(source, reduction, out, orientation, errors, size);
@@ -471,8 +474,7 @@ Decoded upright(Decoded in, int orientation) {
     return out;
 }
 
-bool readJpegUpright(Source& in, const std::function<int(int, int)>& reduction, Decoded& out,
-                     std::string& error) {
+bool readJpegUpright(Source& in, const Reduction& reduction, Decoded& out, std::string& error) {
     Decoded d;
     int orientation = 1;
     if (!readJpeg(in, reduction, d, orientation, error)) return false;
@@ -511,7 +513,21 @@ bool readWhole(Source& in, Format f, Decoded& out, std::string& error) {
     return true;
 }
 
-bool unknown(std::string& error) {
+// The whole picture of the format, upright; a JPEG shrunk on decoding by `reduction`.
+bool readAll(Source& in, Format f, const Reduction& reduction, Decoded& out, std::string& error) {
+    switch (f) {
+        case Format::Png: {
+            Whole whole(out);
+            return readPng(in, whole, error);
+        }
+        case Format::Jpeg:
+            return readJpegUpright(in, reduction, out, error);
+        case Format::Gif:
+        case Format::Bmp:
+            return readWhole(in, f, out, error);
+        case Format::None:
+            break;
+    }
     error = "not a PNG, JPEG, GIF or BMP picture";
     return false;
 }
@@ -570,22 +586,8 @@ class SecondPass : public RowSink {
 
 bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     Source in{std::string_view(bytes)};
-    switch (formatOf(in)) {
-        case Format::Png: {
-            Whole whole(out);
-            return readPng(in, whole, error);
-        }
-        case Format::Jpeg:
-            return readJpegUpright(
-                in, [](int, int) { return 1; }, out, error);
-        case Format::Gif:
-            return readWhole(in, Format::Gif, out, error);
-        case Format::Bmp:
-            return readWhole(in, Format::Bmp, out, error);
-        case Format::None:
-            break;
-    }
-    return unknown(error);
+    return readAll(
+        in, formatOf(in), [](int, int) { return 1; }, out, error);
 }
 
 bool decodeScaled(Source& in, Mode mode, Picture& out, std::string& error) {
@@ -606,20 +608,14 @@ bool decodeScaled(Source& in, Mode mode, Picture& out, std::string& error) {
         out = s.finish();
         return true;
     }
+    // The largest reduction whose picture still needs no enlarging; libjpeg rounds up.
+    auto reduction = [scaling](int w, int h) {
+        for (int k : {8, 4, 2})
+            if (coversResult(scaling, (w + k - 1) / k, (h + k - 1) / k)) return k;
+        return 1;
+    };
     Decoded d;
-    if (format == Format::Jpeg) {
-        // The largest reduction whose picture still needs no enlarging; libjpeg rounds up.
-        auto reduction = [scaling](int w, int h) {
-            for (int k : {8, 4, 2})
-                if (coversResult(scaling, (w + k - 1) / k, (h + k - 1) / k)) return k;
-            return 1;
-        };
-        if (!readJpegUpright(in, reduction, d, error)) return false;
-    } else if (format == Format::Gif || format == Format::Bmp) {
-        if (!readWhole(in, format, d, error)) return false;
-    } else {
-        return unknown(error);
-    }
+    if (!readAll(in, format, reduction, d, error)) return false;
     out = scaling == Mode::Figure ? fitFigure(d) : coverLandscape(d);
     return true;
 }

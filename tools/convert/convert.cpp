@@ -15,6 +15,7 @@
 #include <random>
 
 #include "bmpwriter.h"
+#include "options/installing.h"
 #include "platform/ascii.h"
 #include "shell/launch.h"
 
@@ -114,14 +115,15 @@ std::string lowerCase(std::string text) {
 }
 
 bool hasBmpExtension(const std::filesystem::path& path) {
-    return lowerCase(path.extension().string()) == ".bmp";
+    return lowerCase(path.extension().string()) == kBitmapExtension;
 }
 
 // A name that the installation screen takes, made of the letters and digits of the given one.
 std::string gameNameFor(const std::filesystem::path& path) {
     std::string stem;
     for (char ch : path.stem().string())
-        if (std::isalnum(static_cast<unsigned char>(ch)) && stem.size() < 8)
+        if (std::isalnum(static_cast<unsigned char>(ch)) &&
+            stem.size() < static_cast<size_t>(kFileNameLength))
             stem += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return stem.empty() ? "bild" : stem;
 }
@@ -130,7 +132,9 @@ std::string gameNameFor(const std::filesystem::path& path) {
 
 bool gameName(const std::filesystem::path& path) {
     const std::string stem = path.stem().string();
-    if (!hasBmpExtension(path) || stem.empty() || stem.size() > 8) return false;
+    if (!hasBmpExtension(path) || stem.empty() ||
+        stem.size() > static_cast<size_t>(kFileNameLength))
+        return false;
     return std::all_of(stem.begin(), stem.end(),
                        [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
 }

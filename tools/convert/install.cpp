@@ -285,8 +285,8 @@ int convertAndInstall(const InstallRequest& r, std::ostream& out, std::ostream& 
     made.keep();
     keepCatalogue = true;
 
-    out << "installed " << upperCase(name.substr(0, name.find_last_not_of(' ') + 1)) << " in "
-        << r.directory << ": ";
+    out << "installed " << name.substr(0, name.find_last_not_of(' ') + 1) << " in " << r.directory
+        << ": ";
     for (size_t i = 0; i < moves.size(); ++i)
         out << (i ? ", " : "") << moves[i].file << " as " << moves[i].target;
     out << "\n";

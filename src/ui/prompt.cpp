@@ -61,9 +61,7 @@ void textField(Program& p, int length, int x, int y, std::string& text) {
         // is taken like any typed character.
         char c = upperCase(std::string(1, p.machine.waitKey()))[0];
         auto byte = static_cast<uint8_t>(c);
-        if (length > kPunctuationAbove && kPunctuation.find(c) != std::string_view::npos) {
-            text += c;
-        } else if (byte == keys::kBackspace) {
+        if (byte == keys::kBackspace) {
             if (!text.empty()) text.pop_back();
         } else if (byte == keys::kEnter) {
             if (!text.empty()) return;

@@ -37,11 +37,6 @@ constexpr int opponentBlockX(int r) {
 }
 constexpr int kLandscapeBlockX = 345, kPictureBlockX = 369;
 
-// Every figure picture lands at (5, 56) on page 1 and is captured from there.
-constexpr Box kFigureCapture{kPictureLeft, kPictureTop, kPictureLeft + kFigureWidth - 1,
-                             kPictureTop + kFigureHeight - 1};
-
-constexpr char kStatusFrame[] = "BM3,52 C7 U49 R633 C15 D49 L633 ";
 constexpr Line kFirstWeapon{"MASCHINENGEWEHR", kWeaponNameX, kWeaponNameY, kStatusColours};
 constexpr Line kNoHits{"TREFFER 000000", 466, 21, kStatusColours};
 constexpr int kPanelLandscapeX = 229, kPanelLandscapeY = 5;

@@ -13,6 +13,7 @@ namespace brazzel {
 
 struct Program;
 
+inline constexpr char kStatusFrame[] = "BM3,52 C7 U49 R633 C15 D49 L633 ";
 inline constexpr Colours kStatusColours{12, 4};
 inline constexpr int kTimeTextX = 599, kTimeTextY = 5;  // just behind "ZEIT "
 inline constexpr int kWeaponNameX = 200, kWeaponNameY = 21;
@@ -25,6 +26,10 @@ inline constexpr int16_t kAtomBomb = 4;
 // 30 x 25 with its hot spot at (15, 12).
 inline constexpr int kCrosshairWidth = 30, kCrosshairHeight = 25;
 inline constexpr int kHotSpotX = 15, kHotSpotY = 12;
+
+// Every figure picture lands at (5, 56) on page 1 and is captured from there.
+inline constexpr Box kFigureCapture{kPictureLeft, kPictureTop, kPictureLeft + kFigureWidth - 1,
+                                    kPictureTop + kFigureHeight - 1};
 
 // The rectangle under the figure at the current position, and under the crosshair at the
 // pointer: one pixel wider (and the figure's one higher) than the pictures.

@@ -31,9 +31,6 @@ namespace {
 
 constexpr Box kPlayfield{kPictureLeft, kPictureTop, kPictureLeft + kLandscapeWidth - 1,
                          kPictureTop + kLandscapeHeight - 1};
-constexpr Box kFigureCapture{kPictureLeft, kPictureTop, kPictureLeft + kFigureWidth - 1,
-                             kPictureTop + kFigureHeight - 1};
-constexpr char kStatusFrame[] = "BM3,52 C7 U49 R633 C15 D49 L633 ";
 constexpr Box kPanel{4, 4, 635, 51};
 constexpr int kPreviewGameTime = 60;
 
@@ -51,7 +48,6 @@ constexpr int kNameX = 400, kNameY = 5, kLetterWidth = 12;
 constexpr std::string_view kAfterMark = "#NACH EXPLOSION";
 constexpr int kAfterX = 545;
 constexpr int kListX = 5, kListY = 25, kListStep = 90;
-constexpr int16_t kMouseFunction = 3;
 constexpr int16_t kNoClamp = -1;
 
 // A program of its own in a picture's directory, so that the game's loader reads the file
@@ -176,7 +172,7 @@ class Picker {
             if (changed || p_.pointer.x != last.x || p_.pointer.y != last.y) redraw();
             last = p_.pointer;
             changed = false;
-            const bool down = pollMouse(p_, kMouseFunction, kNoClamp) != 0;
+            const bool down = pollMouse(p_, kPositionAndButtons, kNoClamp) != 0;
             if (down && !wasDown && placing() >= 0) {
                 place(placing(), atPointer(p_.pointer));
                 changed = true;

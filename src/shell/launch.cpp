@@ -76,13 +76,16 @@ void lingerOnTextScreen(Machine& machine) {
 
 }  // namespace
 
+std::string optionValue(const std::vector<std::string>& args, size_t& i,
+                        const std::function<void(const std::string&)>& usageError) {
+    if (i + 1 >= args.size()) usageError(args[i] + " needs a value");
+    return args[++i];
+}
+
 bool takeMachineOption(const std::vector<std::string>& args, size_t& i, MachineOptions& o,
                        const std::function<void(const std::string&)>& usageError) {
     const std::string& a = args[i];
-    auto value = [&]() -> std::string {
-        if (i + 1 >= args.size()) usageError(a + " needs a value");
-        return args[++i];
-    };
+    auto value = [&] { return optionValue(args, i, usageError); };
     auto integer = [&](const std::string& text) {
         char* end = nullptr;
         long v = std::strtol(text.c_str(), &end, 10);

@@ -52,6 +52,10 @@ struct MachineOptions {
     double startTime = 12 * 3600.0;
 };
 
+// The value after the option at args[i], which moves i onto it; without one, `usageError` is
+// called with the message and must not return.
+std::string optionValue(const std::vector<std::string>& args, size_t& i,
+                        const std::function<void(const std::string&)>& usageError);
 // Takes the machine option at args[i] (and its value) into `o`; false when args[i] is none.
 // A wrong value is a usage error: `usageError` is called with the message and must not
 // return.

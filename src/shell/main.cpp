@@ -46,8 +46,7 @@ brazzel::MachineOptions parse(int argc, char** argv) {
             std::cout << "brazzel " BRAZZEL_VERSION "\n";
             std::exit(0);
         } else if (a == "--dir") {
-            if (i + 1 >= args.size()) usageError(a + " needs a value");
-            o.dir = args[++i];
+            o.dir = brazzel::optionValue(args, i, usageError);
         } else if (!brazzel::takeMachineOption(args, i, o, usageError)) {
             usageError("unknown argument '" + a + "'");
         }

@@ -114,10 +114,7 @@ int main(int argc, char** argv) {
     bool positionsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) usageError(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&] { return brazzel::optionValue(args, i, usageError); };
         if (a == "--help" || a == "-h") {
             std::cout << kUsage << brazzel::kMachineOptionsHelp << "\n"
                       << brazzel::kScriptHelp << "\n"
@@ -133,11 +130,10 @@ int main(int argc, char** argv) {
         } else if (a == "--positions") {
             positions = value();
             positionsGiven = true;
-        } else if (!a.empty() && a[0] == '-' &&
-                   !brazzel::takeMachineOption(args, i, machine, usageError)) {
-            usageError("unknown option '" + a + "'");
         } else if (a.empty() || a[0] != '-') {
             files.push_back(a);
+        } else if (!brazzel::takeMachineOption(args, i, machine, usageError)) {
+            usageError("unknown option '" + a + "'");
         }
     }
     if (files.empty() || files.size() > 2)

@@ -1,7 +1,5 @@
 #include "picker.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <sstream>
 
@@ -10,7 +8,6 @@
 #include "files/delivered.h"
 #include "files/pictures.h"
 #include "platform/ascii.h"
-#include "platform/bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
@@ -353,10 +350,7 @@ void writeWindowPng(Machine& machine, const fs::path& file) {
     const PageScaler scaler(Rect{0, 0, kWidth, kHeight});
     scaler.scale(page.data(), PageArea{0, 0, kPageWidth - 1, kPageHeight - 1}, window.data(),
                  kWidth);
-    std::vector<uint8_t> rgb(window.size() * 3);
-    for (size_t i = 0; i < window.size(); ++i) writeBE(rgb, 3 * i, window[i], 3);
-    if (!stbi_write_png(file.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3))
-        throw std::runtime_error("cannot write " + file.string());
+    HeadlessMachine::writePng(window, kWidth, kHeight, file);
 }
 
 std::string positionsText(const Positions& at) {

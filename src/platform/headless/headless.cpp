@@ -174,10 +174,14 @@ void HeadlessMachine::writeWav() const {
 }
 
 void HeadlessMachine::writePng(const Raster& screen, const std::filesystem::path& file) {
-    std::vector<uint32_t> rgb = screen.render();
-    std::vector<uint8_t> bytes(rgb.size() * 3);
-    for (size_t i = 0; i < rgb.size(); ++i) writeBE(bytes, 3 * i, rgb[i], 3);
-    if (!stbi_write_png(file.c_str(), kPageWidth, kPageHeight, 3, bytes.data(), kPageWidth * 3))
+    writePng(screen.render(), kPageWidth, kPageHeight, file);
+}
+
+void HeadlessMachine::writePng(const std::vector<uint32_t>& pixels, int width, int height,
+                               const std::filesystem::path& file) {
+    std::vector<uint8_t> bytes(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) writeBE(bytes, 3 * i, pixels[i], 3);
+    if (!stbi_write_png(file.c_str(), width, height, 3, bytes.data(), width * 3))
         throw std::runtime_error("cannot write " + file.string());
 }
 

@@ -49,6 +49,9 @@ class HeadlessMachine : public Machine {
     void writeWav() const;
     // The visible page as a PNG file.
     static void writePng(const Raster& screen, const std::filesystem::path& file);
+    // Pixels of 0xRRGGBB, width by height, as a PNG file.
+    static void writePng(const std::vector<uint32_t>& pixels, int width, int height,
+                         const std::filesystem::path& file);
 
    protected:
     // The speaker plays in virtual time: a tone is heard from the moment it starts.

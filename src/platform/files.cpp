@@ -63,13 +63,17 @@ FileService::~FileService() {
     for (auto& [number, f] : open_) ::close(f.fd);
 }
 
-fs::path FileService::find(std::string_view name) const {
+fs::path findAnyCase(const fs::path& directory, std::string_view name) {
     std::error_code ec;
     const std::string wanted = upperCase(name);
-    for (const auto& entry : fs::directory_iterator(directory_, ec)) {
+    for (const auto& entry : fs::directory_iterator(directory, ec)) {
         if (upperCase(entry.path().filename().string()) == wanted) return entry.path();
     }
     return {};
+}
+
+fs::path FileService::find(std::string_view name) const {
+    return findAnyCase(directory_, name);
 }
 
 void FileService::requireDosName(std::string_view name) {

@@ -17,6 +17,9 @@ namespace brazzel {
 
 enum class Access { Byte, Record };
 
+// The path of an existing file of that name (any case) in `directory`, or empty.
+std::filesystem::path findAnyCase(const std::filesystem::path& directory, std::string_view name);
+
 class FileService {
    public:
     FileService(std::filesystem::path directory, Trap& trap);

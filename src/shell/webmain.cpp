@@ -14,6 +14,7 @@
 
 #include "convert.h"
 #include "platform/ascii.h"
+#include "platform/files.h"
 #include "platform/web/archive.h"
 #include "platform/web/web_machine.h"
 #include "shell/startup.h"
@@ -31,15 +32,6 @@ std::string answer;
 const char* say(std::string text) {
     answer = std::move(text);
     return answer.c_str();
-}
-
-// The file of that name in the directory in any case, as the game finds it; empty if none.
-fs::path existing(const std::string& name) {
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kDirectory, ec))
-        if (brazzel::upperCase(entry.path().filename().string()) == brazzel::upperCase(name))
-            return entry.path();
-    return {};
 }
 
 }  // namespace
@@ -63,7 +55,8 @@ const char* brazzel_web_convert(int mode, int dither, const uint8_t* rgba, int w
         return say("the picture is too large");
     std::string file = stem + ".bmp";
     for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!existing(file).empty())
+    // Any case: the game would find the one as the other.
+    if (!brazzel::findAnyCase(kDirectory, file).empty())
         return say(brazzel::upperCase(file) + " is there already: choose another name");
     try {
         brazzel::convert::Decoded in;

@@ -5,13 +5,13 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "bmpwriter.h"
 #include "convert.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -66,11 +66,7 @@ const char* brazzel_web_convert(int mode, int dither, const uint8_t* rgba, int w
         const std::string bitmap =
             brazzel::convert::convertToBitmap(in, static_cast<Mode>(mode), dither != 0);
         const fs::path part = kDirectory / (".upload-" + file);
-        {
-            std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            out.write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
-            if (!out) return say("cannot write " + file);
-        }
+        if (!brazzel::writeFileBytes(part.string(), bitmap)) return say("cannot write " + file);
         std::error_code ec;
         fs::rename(part, kDirectory / file, ec);
         if (ec) return say("cannot write " + file + ": " + ec.message());

@@ -43,15 +43,16 @@ bool plainName(std::string_view name) {
     });
 }
 
-// The fields that the local and the central header share, from "version needed" on.
-void appendCommon(std::string& out, const ArchiveFile& f) {
+// The fields that the local and the central header share, from "version needed" on; `crc`
+// is the file's checksum.
+void appendCommon(std::string& out, const ArchiveFile& f, uint32_t crc) {
     const auto size = static_cast<uint32_t>(f.bytes.size());
     appendLE(out, kVersion, 2);
     appendLE(out, 0, 2);  // flags
     appendLE(out, 0, 2);  // stored
     appendLE(out, 0, 2);  // time
     appendLE(out, kDate1980, 2);
-    appendLE(out, crc32(f.bytes), 4);
+    appendLE(out, crc, 4);
     appendLE(out, size, 4);
     appendLE(out, size, 4);
     appendLE(out, static_cast<uint32_t>(f.name.size()), 2);
@@ -70,14 +71,15 @@ std::string zipArchive(const std::vector<ArchiveFile>& files) {
     std::string out, directory;
     for (const ArchiveFile& f : files) {
         const auto offset = static_cast<uint32_t>(out.size());
+        const uint32_t crc = crc32(f.bytes);
         appendLE(out, kLocalHeader, 4);
-        appendCommon(out, f);
+        appendCommon(out, f, crc);
         out += f.name;
         out += f.bytes;
 
         appendLE(directory, kCentralHeader, 4);
         appendLE(directory, kVersion, 2);  // made by
-        appendCommon(directory, f);
+        appendCommon(directory, f, crc);
         appendLE(directory, 0, 2);  // comment
         appendLE(directory, 0, 2);  // disk
         appendLE(directory, 0, 2);  // internal attributes

@@ -36,8 +36,7 @@ inline constexpr Box kFigureCapture{kPictureLeft, kPictureTop, kPictureLeft + kF
 Box targetRect(const GameState& g);
 Box crosshairRect(Program& p);
 
-// Mouse function 3 (position and buttons), kept inside the playfield.
-inline constexpr int16_t kPositionAndButtons = 3;
+// The mouse kept inside the playfield.
 inline constexpr int16_t kRoundClamp = 1;
 
 // Page 1 as the round begins it: grey, the status panel's frame, the landscape's name, the

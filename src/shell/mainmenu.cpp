@@ -42,7 +42,6 @@ constexpr int zoneBottom(int k) {
 }
 
 constexpr int kPointerWidth = 19, kPointerHeight = 15;
-constexpr int16_t kPositionAndButtons = 3;
 constexpr int16_t kMenuClamp = 0;
 constexpr int16_t kMissEffect = 1;
 

@@ -96,6 +96,14 @@ TEST(Archive, AnImportLeavesExactlyTheArchivesFilesInTheDirectory) {
     std::sort(want.begin(), want.end(),
               [](const ArchiveFile& a, const ArchiveFile& b) { return a.name < b.name; });
     EXPECT_EQ(files, want);
+
+    // What a write broken off leaves behind stays out of the next export, which the import
+    // then takes whole.
+    dir.write(".upload-3f2a", "half a picture");
+    ASSERT_TRUE(readDirectoryFiles(dir.path(), files, why)) << why;
+    EXPECT_EQ(files, want);
+    std::vector<ArchiveFile> back;
+    EXPECT_TRUE(readZipArchive(zipArchive(files), back, why)) << why;
 }
 
 }  // namespace

@@ -176,7 +176,9 @@ bool readDirectoryFiles(const fs::path& dir, std::vector<ArchiveFile>& files, st
     files.clear();
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
+        // A leftover of a write broken off (".upload-...", ".import-...") is no file of the
+        // game, and an archive holding it would be refused on the way back.
+        if (!entry.is_regular_file(ec) || !plainName(entry.path().filename().string())) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         if (!in && !in.eof()) {

@@ -31,8 +31,8 @@ std::string zipArchive(const std::vector<ArchiveFile>& files);
 // any case, within the limits above, every checksum right. False with the reason otherwise.
 bool readZipArchive(std::string_view zip, std::vector<ArchiveFile>& files, std::string& why);
 
-// The regular files directly in `dir`, sorted by name. False with the reason when one cannot
-// be read.
+// The regular files directly in `dir` with names that readZipArchive takes, sorted by name.
+// False with the reason when one cannot be read.
 bool readDirectoryFiles(const std::filesystem::path& dir, std::vector<ArchiveFile>& files,
                         std::string& why);
 

@@ -160,7 +160,25 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
         return xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(w.x) +
                        " " + std::to_string(w.y));
     };
-    auto click = [&](int px, int py) { return move(px, py) && xdotool("click 1"); };
+    // The menu's pointer with its tip at the page point (px, py): its white inside, a few rows
+    // under the tip, where a row more or less from the page's smoothing still finds it.
+    auto pointerAt = [](int px, int py) {
+        return [px, py](const Screenshot& s) {
+            return near(pagePixel(s, px + 2, py + 7), kWhite) &&
+                   near(pagePixel(s, px + 3, py + 7), kWhite);
+        };
+    };
+    // A click on the menu, once its pointer shows where the mouse went. The menu's first mouse
+    // poll only places the pointer and passes over the buttons; a click that came before it
+    // (the picture of the menu shows a frame earlier) would be read there and lost.
+    auto click = [&](int px, int py) {
+        if (!move(px, py)) return false;
+        if (!showing(pointerAt(px, py))) {
+            ADD_FAILURE() << "the pointer does not come to " << px << ", " << py;
+            return false;
+        }
+        return xdotool("click 1");
+    };
 
     // The system check, then the main menu.
     ASSERT_TRUE(showing(menu)) << "no main menu" << log();

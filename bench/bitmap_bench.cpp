@@ -14,8 +14,8 @@
 #include "bitmap/bitmap.h"
 #include "platform/bytes.h"
 #include "platform/headless/headless.h"
-#include "platform/sdl/sdl_bitmap.h"
 #include "program/program.h"
+#include "sdl_bitmap.h"
 #include "side_by_side.h"
 #include "ui/text.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_bitmap.h"
+#include "sdl_bitmap.h"
 
 #include <SDL.h>
 

@@ -16,7 +16,7 @@
 #include "bmpwriter.h"
 #include "demo.h"
 #include "paint.h"
-#include "stb_image_write.h"
+#include "platform/pngfile.h"
 
 namespace brazzel::demo {
 namespace {
@@ -58,9 +58,11 @@ void fillImage(Image& image, uint8_t attribute) {
 }
 
 void writePng(const Image& image, const fs::path& file) {
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 3, image.rgb.data(),
-                        image.width * 3))
-        throw std::runtime_error("cannot write " + file.string());
+    std::vector<uint32_t> pixels(image.rgb.size() / 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t{image.rgb[3 * i]} << 16 | uint32_t{image.rgb[3 * i + 1]} << 8 |
+                    image.rgb[3 * i + 2];
+    brazzel::writePng(pixels, image.width, image.height, file);
 }
 
 // The landscape as the round shows it, a figure at every target position.

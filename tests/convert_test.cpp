@@ -916,7 +916,7 @@ TEST(ConvertShow, WritesTheTestPicturesAsTheGameShowsThem) {
     for (const auto& [name, draw] : shots) {
         draw();
         s.setPages(1, 1);
-        HeadlessMachine::writePng(s, dir / name);
+        writePagePng(s, dir / name);
     }
 }
 
@@ -935,7 +935,7 @@ TEST(ConvertShow, WritesPhotosDitheredByRegionAndAsBefore) {
             g.h.dir.write("land.bmp", bmp16(630, 290, attributes));
             ASSERT_TRUE(g.load("land.bmp"));
             s.setPages(1, 1);
-            HeadlessMachine::writePng(s, dir / (std::string(name) + "-" + when + ".png"));
+            writePagePng(s, dir / (std::string(name) + "-" + when + ".png"));
         }
     }
 }

@@ -445,7 +445,7 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
                 const demo::Target t = l.targets[j];
                 drawSprite(p, t.x, t.y - 70, sprites[(i + j) % demo::figures().size()]);
             }
-            HeadlessMachine::writePng(s, out / (l.name + "-" + suffix + ".png"));
+            writePagePng(s, out / (l.name + "-" + suffix + ".png"));
         }
     }
 
@@ -463,7 +463,7 @@ TEST(DemoShowcase, LandscapesWithFiguresAtTheirTargetsAndASheetOfFigures) {
             i < demo::figures().size() ? demo::figures()[i].name : demo::looseFigure().name;
         draw(p, "#" + name, x + 35 - 3 * static_cast<int>(name.size()), 100, {4, 12});
     }
-    HeadlessMachine::writePng(s, out / "figures.png");
+    writePagePng(s, out / "figures.png");
     // The black around a figure let the landscape through: the sheet's lower row still
     // shows the landscape at a figure's corner.
     Picture land = demo::landscapes()[0].before;

@@ -9,6 +9,7 @@
 
 #include "files/delivered.h"
 #include "platform/headless/headless.h"
+#include "platform/pngfile.h"
 #include "program/program.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -71,7 +72,7 @@ struct Harness {
 inline void writePicture(const Raster& screen, const std::string& folder, const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / folder;
     std::filesystem::create_directories(dir);
-    HeadlessMachine::writePng(screen, dir / (name + ".png"));
+    writePagePng(screen, dir / (name + ".png"));
 }
 
 // Copies the delivered data files of the staged game directory into `dir`.

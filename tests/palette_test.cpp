@@ -19,7 +19,7 @@ TEST(GamePalette, AShotShowsEveryAttributeInItsTableColour) {
     test::Harness h;
     Raster& s = h.program().screen;  // the mode and palette of the system check
     for (int a = 0; a < 16; ++a) s.fillBox(40 * a, 0, 40 * a + 39, 349, a);
-    HeadlessMachine::writePng(s, h.dir.path() / "colours.png");
+    writePagePng(s, h.dir.path() / "colours.png");
 
     convert::Decoded shot;
     std::string error;

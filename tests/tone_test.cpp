@@ -83,12 +83,6 @@ class DeviceLikeMachine : public Machine {
    public:
     static constexpr int64_t kBlock = 100;
 
-    void frame() override {}
-    void pause() override {}
-    void awaitInput() override {}
-    void delay(double) override {}
-    void int33(MouseRegisters&) override {}
-    double now() override { return 0; }
     const std::filesystem::path& directory() const override { return directory_; }
 
     int64_t position = 0;
@@ -96,6 +90,12 @@ class DeviceLikeMachine : public Machine {
     std::vector<int64_t> stops;
 
    protected:
+    void showFrame() override {}
+    void shortPause() override {}
+    void waitForInput() override {}
+    void pacedDelay(double) override {}
+    void readMouse(MouseRegisters&) override {}
+    double timeOfDay() override { return 0; }
     int64_t playPosition() override { return position; }
     int64_t toneLead() const override { return kBlock; }
     int64_t toneReserve() const override { return 3 * kBlock; }

@@ -73,6 +73,7 @@ fs::path findAnyCase(const fs::path& directory, std::string_view name) {
 }
 
 fs::path FileService::find(std::string_view name) const {
+    if (watcher_) watcher_(name);
     return findAnyCase(directory_, name);
 }
 

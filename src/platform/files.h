@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class FileService {
     // The calls made since the last injectFault (or since the service began).
     int64_t calls() const { return calls_; }
 
+    // Told the name of every file the service looks for, before it looks: a recording of the
+    // play keeps the file as it was when the game first looked.
+    void watch(std::function<void(std::string_view)> watcher) { watcher_ = std::move(watcher); }
+
     bool isOpen(int number) const { return open_.count(number) != 0; }
     // The path of an existing file of that name (any case), or empty.
     std::filesystem::path find(std::string_view name) const;
@@ -98,6 +103,7 @@ class FileService {
     std::filesystem::path directory_;
     Trap& trap_;
     std::map<int, OpenFile> open_;
+    std::function<void(std::string_view)> watcher_;
     Fault fault_;
     int64_t calls_ = 0;
 };

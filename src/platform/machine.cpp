@@ -41,7 +41,44 @@ void Machine::postKey(DosKey key) {
 }
 
 void Machine::takeArrivedKeys() {
+    if (tap_) {
+        tap_->takeKeys(arriving_, keys_);
+        return;
+    }
     while (!arriving_.empty()) keys_.push(arriving_.pop());
+}
+
+void Machine::frame() {
+    tap_ ? tap_->frame(*this) : showFrame();
+}
+
+void Machine::pause() {
+    tap_ ? tap_->pause(*this) : shortPause();
+}
+
+void Machine::awaitInput() {
+    tap_ ? tap_->awaitInput(*this) : waitForInput();
+}
+
+void Machine::delay(double seconds) {
+    tap_ ? tap_->delay(*this, seconds) : pacedDelay(seconds);
+}
+
+void Machine::int33(MouseRegisters& registers) {
+    if (registers.ax != 3) return;  // the only function the game calls
+    tap_ ? tap_->mouse(*this, registers) : readMouse(registers);
+}
+
+double Machine::now() {
+    return tap_ ? tap_->now(*this) : timeOfDay();
+}
+
+std::optional<double> Machine::fixedSeed() {
+    return tap_ ? tap_->seed(*this) : seed();
+}
+
+void Machine::touchFile(std::string_view name) {
+    if (tap_) tap_->file(*this, name);
 }
 
 std::string Machine::readKey() {
@@ -85,6 +122,7 @@ std::string Machine::awaitKey() {
 void Machine::tone(int frequency, float ticks) {
     for (std::string error; !(error = toneError(frequency, ticks)).empty();)
         trap_.raise("Illegal function call: " + error);
+    if (tap_) tap_->tone(frequency, ticks);
     if (ticks == 0) {
         startTone(0, 0);
         return;
@@ -95,6 +133,7 @@ void Machine::tone(int frequency, float ticks) {
 
 void Machine::beep() {
     // The PC's bell: 800 Hz for a quarter of a second, played to its end.
+    if (tap_) tap_->beep();
     waitForTone();
     startTone(800, 0.25);
     waitForTone();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/raster.h"
@@ -22,6 +23,8 @@ struct MouseRegisters {
 inline constexpr double kSecondsPerDay = 86400.0;
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 inline constexpr double kPollSeconds = 0.001;
+
+class MachineTap;
 
 class Machine {
    public:
@@ -67,23 +70,42 @@ class Machine {
 
     // A display frame: present the visible page, take OS (or script) events, wait for the
     // next frame. One mouse poll is one frame.
-    virtual void frame() = 0;
+    void frame();
     // A short pause inside a wait loop (about 1 ms), with events taken as in frame().
-    virtual void pause() = 0;
+    void pause();
     // The program has nothing to do until input arrives.
-    virtual void awaitInput() = 0;
+    void awaitInput();
     // A paced delay of about `seconds`: the page is presented and events are taken meanwhile.
-    virtual void delay(double seconds) = 0;
-    // Interrupt 33h. Function 3: BX buttons (bit 0 left, bit 1 right), CX x 0..639, DX y 0..349.
-    virtual void int33(MouseRegisters& registers) = 0;
+    void delay(double seconds);
+    // Interrupt 33h. Function 3, the only one the game calls: BX buttons (bit 0 left, bit 1
+    // right), CX x 0..639, DX y 0..349.
+    void int33(MouseRegisters& registers);
     // Seconds since local midnight, continuous, 0 again at midnight.
-    virtual double now() = 0;
+    double now();
     // A fixed seed for the random generator, when the run asks for one.
-    virtual std::optional<double> fixedSeed() const { return std::nullopt; }
+    std::optional<double> fixedSeed();
     // The directory the game works in (its "current directory").
     virtual const std::filesystem::path& directory() const = 0;
+    // The file service is about to look for the file `name` in that directory.
+    void touchFile(std::string_view name);
+
+    // Puts a recording or a replay of the play between the game and the backend; nullptr
+    // takes it away.
+    void setTap(MachineTap* tap) { tap_ = tap; }
 
    protected:
+    friend class MachineTap;
+
+    // What the backend does for each of the calls above.
+    virtual void showFrame() = 0;
+    virtual void shortPause() = 0;
+    virtual void waitForInput() = 0;
+    virtual void pacedDelay(double seconds) = 0;
+    // Function 3 of the mouse driver.
+    virtual void readMouse(MouseRegisters& registers) = 0;
+    virtual double timeOfDay() = 0;
+    virtual std::optional<double> seed() const { return std::nullopt; }
+
     // The speaker's output, which plays the tone timeline that the machine keeps. The sample
     // that it plays now, counted in samples of the timeline.
     virtual int64_t playPosition() = 0;
@@ -117,6 +139,40 @@ class Machine {
     KeyBuffer arriving_;
     std::optional<uint8_t> pendingScan_;
     ToneTimeline timeline_;
+    MachineTap* tap_ = nullptr;
+};
+
+// Sees every call that the game makes on the machine, with every value that reaches the
+// game from outside, and may answer in the backend's place: what records a play, and what
+// plays it back. Each call does what the backend does unless it is overridden.
+class MachineTap {
+   public:
+    virtual ~MachineTap() = default;
+    virtual void frame(Machine& m) { m.showFrame(); }
+    virtual void pause(Machine& m) { m.shortPause(); }
+    virtual void awaitInput(Machine& m) { m.waitForInput(); }
+    virtual void delay(Machine& m, double seconds) { m.pacedDelay(seconds); }
+    virtual void mouse(Machine& m, MouseRegisters& r) { m.readMouse(r); }
+    virtual double now(Machine& m) { return m.timeOfDay(); }
+    virtual std::optional<double> seed(Machine& m) { return m.seed(); }
+    // Keys pressed since the last read are in `arriving`; those that reach the game go into
+    // `buffer`.
+    virtual void takeKeys(KeyBuffer& arriving, KeyBuffer& buffer) {
+        while (!arriving.empty()) buffer.push(arriving.pop());
+    }
+    virtual void tone(int /*frequency*/, float /*ticks*/) {}
+    virtual void beep() {}
+    virtual void file(Machine& /*m*/, std::string_view /*name*/) {}
+
+   protected:
+    // The backend's own calls, for a tap that does more than they do.
+    static void showFrame(Machine& m) { m.showFrame(); }
+    static void shortPause(Machine& m) { m.shortPause(); }
+    static void waitForInput(Machine& m) { m.waitForInput(); }
+    static void pacedDelay(Machine& m, double seconds) { m.pacedDelay(seconds); }
+    static void readMouse(Machine& m, MouseRegisters& r) { m.readMouse(r); }
+    static double timeOfDay(Machine& m) { return m.timeOfDay(); }
+    static std::optional<double> backendSeed(Machine& m) { return m.seed(); }
 };
 
 // For the backends that run in real time: the pauses right after a frame wait that return at

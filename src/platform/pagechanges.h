@@ -25,6 +25,8 @@ class PageChanges {
     void addAll();
     // Goes up with every change: who saw the same count before has nothing to do.
     uint64_t count() const { return count_; }
+    // Goes up with every change of the whole picture at once: a new screen, most often.
+    uint64_t wholeCount() const { return whole_; }
     // The areas changed since the last call, which are then forgotten. Areas that touch are
     // joined, so that a moving sprite gives one area; a few far apart stay apart.
     std::vector<PageArea> take();
@@ -32,7 +34,7 @@ class PageChanges {
    private:
     static constexpr int kMaxAreas = 8;
     int width_, height_;
-    uint64_t count_ = 0;
+    uint64_t count_ = 0, whole_ = 0;
     bool all_ = false;
     int size_ = 0;
     std::array<PageArea, kMaxAreas> areas_;

@@ -35,7 +35,9 @@ void MouseRoutine::call(Machine& machine, int16_t& ax, int16_t& bx, int16_t& cx,
     dx = r.dx;
 }
 
-Program::Program(Machine& m) : machine(m), screen(m.screen()), files(m.directory(), m.trap()) {}
+Program::Program(Machine& m) : machine(m), screen(m.screen()), files(m.directory(), m.trap()) {
+    files.watch([&m](std::string_view name) { m.touchFile(name); });
+}
 
 Program::~Program() {
     machine.trap().remove();

@@ -5,6 +5,7 @@
 // The icon is a target of red and white rings under the hunting rifle's crosshair, which is
 // enlarged by a whole factor pixel for pixel; black, which the game draws transparent, is
 // transparent here too.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>

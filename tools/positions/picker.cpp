@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
+#include "platform/pngfile.h"
 #include "platform/windowpixels.h"
 #include "program/program.h"
 #include "program/screen.h"
@@ -350,7 +351,7 @@ void writeWindowPng(Machine& machine, const fs::path& file) {
     const PageScaler scaler(Rect{0, 0, kWidth, kHeight});
     scaler.scale(page.data(), PageArea{0, 0, kPageWidth - 1, kPageHeight - 1}, window.data(),
                  kWidth);
-    HeadlessMachine::writePng(window, kWidth, kHeight, file);
+    writePng(window, kWidth, kHeight, file);
 }
 
 std::string positionsText(const Positions& at) {

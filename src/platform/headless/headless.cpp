@@ -5,11 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO_FILE_LIMITS
-#include <stb_image_write.h>
-
-#include "platform/bytes.h"
+#include "platform/pngfile.h"
 
 namespace brazzel {
 
@@ -37,7 +33,7 @@ void HeadlessMachine::schedule(double time, std::function<void()> action) {
                      [](const Action& a, const Action& b) { return a.time < b.time; });
 }
 
-double HeadlessMachine::now() {
+double HeadlessMachine::timeOfDay() {
     return std::fmod(options_.startTime + elapsed_, kSecondsPerDay);
 }
 
@@ -69,7 +65,7 @@ void HeadlessMachine::deliver(const ScriptEvent& e) {
             break;
         case K::Shot: {
             std::filesystem::path dir = options_.shots.empty() ? "." : options_.shots;
-            writePng(screen(), dir / (e.name + ".png"));
+            writePagePng(screen(), dir / (e.name + ".png"));
             break;
         }
         case K::Close:
@@ -99,22 +95,22 @@ void HeadlessMachine::advance(double seconds) {
     if (scriptDone() && elapsed_ > lastEventTime_ + options_.tailSeconds) throw ProgramEnd{3};
 }
 
-void HeadlessMachine::frame() {
+void HeadlessMachine::showFrame() {
     // To the next 1/60-s boundary, as a display would: a pass of the round is one frame
     // however many short pauses it made.
     const double frames = std::floor(elapsed_ / kFrameSeconds + 1e-6) + 1.0;
     advance(frames * kFrameSeconds - elapsed_);
 }
 
-void HeadlessMachine::delay(double seconds) {
+void HeadlessMachine::pacedDelay(double seconds) {
     advance(seconds);
 }
 
-void HeadlessMachine::pause() {
+void HeadlessMachine::shortPause() {
     advance(kPollSeconds);
 }
 
-void HeadlessMachine::awaitInput() {
+void HeadlessMachine::waitForInput() {
     if (scriptDone()) throw ProgramEnd{3};
     // Nothing can change before the next event: jump the clock there.
     double scriptTime = next_ < script_.size() ? script_[next_].time : INFINITY;
@@ -136,8 +132,7 @@ void HeadlessMachine::release(int button) {
         buttons_ &= ~button;
 }
 
-void HeadlessMachine::int33(MouseRegisters& r) {
-    if (r.ax != 3) return;  // the only function the game asks for
+void HeadlessMachine::readMouse(MouseRegisters& r) {
     r.bx = static_cast<int16_t>(buttons_);
     unseen_ = 0;
     if (releaseAfterPoll_ != 0) {
@@ -171,18 +166,6 @@ void HeadlessMachine::writeWav() const {
     std::string data = wavFile(audio());
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     if (!out) throw std::runtime_error("cannot write " + options_.wav.string());
-}
-
-void HeadlessMachine::writePng(const Raster& screen, const std::filesystem::path& file) {
-    writePng(screen.render(), kPageWidth, kPageHeight, file);
-}
-
-void HeadlessMachine::writePng(const std::vector<uint32_t>& pixels, int width, int height,
-                               const std::filesystem::path& file) {
-    std::vector<uint8_t> bytes(pixels.size() * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) writeBE(bytes, 3 * i, pixels[i], 3);
-    if (!stbi_write_png(file.c_str(), width, height, 3, bytes.data(), width * 3))
-        throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace brazzel

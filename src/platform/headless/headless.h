@@ -26,13 +26,6 @@ class HeadlessMachine : public Machine {
     HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
     ~HeadlessMachine() override;
 
-    void frame() override;
-    void pause() override;
-    void awaitInput() override;
-    void delay(double seconds) override;
-    void int33(MouseRegisters& registers) override;
-    double now() override;
-    std::optional<double> fixedSeed() const override { return options_.seed; }
     const std::filesystem::path& directory() const override { return options_.directory; }
 
     // Seconds of virtual time since the start of the run.
@@ -47,13 +40,15 @@ class HeadlessMachine : public Machine {
     int64_t sampleNow() const;
     // Writes the WAV file if one was asked for.
     void writeWav() const;
-    // The visible page as a PNG file.
-    static void writePng(const Raster& screen, const std::filesystem::path& file);
-    // Pixels of 0xRRGGBB, width by height, as a PNG file.
-    static void writePng(const std::vector<uint32_t>& pixels, int width, int height,
-                         const std::filesystem::path& file);
 
    protected:
+    void showFrame() override;
+    void shortPause() override;
+    void waitForInput() override;
+    void pacedDelay(double seconds) override;
+    void readMouse(MouseRegisters& registers) override;
+    double timeOfDay() override;
+    std::optional<double> seed() const override { return options_.seed; }
     // The speaker plays in virtual time: a tone is heard from the moment it starts.
     int64_t playPosition() override { return sampleNow(); }
     void waitUntilPlayed(int64_t sample) override;

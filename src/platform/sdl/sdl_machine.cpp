@@ -627,7 +627,7 @@ SdlMachine::SdlMachine(SdlOptions options)
 
 SdlMachine::~SdlMachine() = default;
 
-void SdlMachine::frame() {
+void SdlMachine::showFrame() {
     Impl& m = *impl_;
     m.presentChanges();
     // Wait for the next 1/60-s boundary of the real clock: a steady rate however long the
@@ -651,7 +651,7 @@ void SdlMachine::frame() {
     m.freePauses = kFreePauses;
 }
 
-void SdlMachine::pause() {
+void SdlMachine::shortPause() {
     // The frame wait has paced the pass that follows it, and has just taken the events: the
     // pauses of the pass's key and clock polls need neither sleep nor look for events, so that
     // a round wakes the program once a frame rather than five times. A loop that goes on
@@ -664,19 +664,18 @@ void SdlMachine::pause() {
     impl_->idle(kPollSeconds);
 }
 
-void SdlMachine::awaitInput() {
+void SdlMachine::waitForInput() {
     impl_->idle(kPollSeconds);
 }
 
-void SdlMachine::delay(double seconds) {
+void SdlMachine::pacedDelay(double seconds) {
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
         impl_->idle(std::min(kPollSeconds, Seconds(end - now).count()));
 }
 
-void SdlMachine::int33(MouseRegisters& registers) {
-    if (registers.ax != 3) return;  // the only function the game calls
+void SdlMachine::readMouse(MouseRegisters& registers) {
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
     int buttons = impl_->buttonsPressedSinceRead;
@@ -707,7 +706,7 @@ void SdlMachine::int33(MouseRegisters& registers) {
     registers.dx = static_cast<int16_t>(point.y);
 }
 
-double SdlMachine::now() {
+double SdlMachine::timeOfDay() {
     const double elapsed = Seconds(Clock::now() - impl_->start).count();
     return std::fmod(impl_->startOfDay + elapsed, kSecondsPerDay);
 }

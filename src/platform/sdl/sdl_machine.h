@@ -28,15 +28,15 @@ class SdlMachine : public Machine {
     explicit SdlMachine(SdlOptions options);  // throws PlatformFailure when SDL cannot start
     ~SdlMachine() override;
 
-    void frame() override;
-    void pause() override;
-    void awaitInput() override;
-    void delay(double seconds) override;
-    void int33(MouseRegisters& registers) override;
-    double now() override;
     const std::filesystem::path& directory() const override { return options_.directory; }
 
    protected:
+    void showFrame() override;
+    void shortPause() override;
+    void waitForInput() override;
+    void pacedDelay(double seconds) override;
+    void readMouse(MouseRegisters& registers) override;
+    double timeOfDay() override;
     int64_t playPosition() override;
     int64_t toneLead() const override;
     int64_t toneReserve() const override;

@@ -207,11 +207,11 @@ WebMachine::~WebMachine() {
     impl_->unlisten();
 }
 
-void WebMachine::frame() {
+void WebMachine::showFrame() {
     impl_->waitFrame();
 }
 
-void WebMachine::pause() {
+void WebMachine::shortPause() {
     // The pass after a frame wait polls the keyboard and the clock a few times without waiting;
     // a loop that goes on polling is a wait loop and waits for the next frame.
     Impl& m = *impl_;
@@ -224,11 +224,11 @@ void WebMachine::pause() {
     m.waitFrame();
 }
 
-void WebMachine::awaitInput() {
+void WebMachine::waitForInput() {
     impl_->waitFrame();
 }
 
-void WebMachine::delay(double seconds) {
+void WebMachine::pacedDelay(double seconds) {
     // The explosion's steps are shorter than a frame: they yield to the browser without
     // waiting for a frame, so that each lasts its time.
     const Clock::time_point end =
@@ -244,8 +244,7 @@ void WebMachine::delay(double seconds) {
     }
 }
 
-void WebMachine::int33(MouseRegisters& registers) {
-    if (registers.ax != 3) return;  // the only function the game calls
+void WebMachine::readMouse(MouseRegisters& registers) {
     Impl& m = *impl_;
     registers.bx = static_cast<int16_t>(m.buttonsHeld | m.buttonsPressedSinceRead);
     m.buttonsPressedSinceRead = 0;
@@ -253,7 +252,7 @@ void WebMachine::int33(MouseRegisters& registers) {
     registers.dx = static_cast<int16_t>(m.mouseY);
 }
 
-double WebMachine::now() {
+double WebMachine::timeOfDay() {
     return std::fmod(impl_->startOfDay + impl_->seconds(Clock::now()), kSecondsPerDay);
 }
 

@@ -16,12 +16,6 @@ class WebMachine : public Machine {
     WebMachine(std::filesystem::path directory, const char* canvas);
     ~WebMachine() override;
 
-    void frame() override;
-    void pause() override;
-    void awaitInput() override;
-    void delay(double seconds) override;
-    void int33(MouseRegisters& registers) override;
-    double now() override;
     const std::filesystem::path& directory() const override { return directory_; }
 
     // The audio output asks for the next `count` samples, -1..1; the pointer stays valid until
@@ -29,6 +23,12 @@ class WebMachine : public Machine {
     const float* renderAudio(int count);
 
    protected:
+    void showFrame() override;
+    void shortPause() override;
+    void waitForInput() override;
+    void pacedDelay(double seconds) override;
+    void readMouse(MouseRegisters& registers) override;
+    double timeOfDay() override;
     int64_t playPosition() override;
     int64_t toneReserve() const override;
     void waitUntilPlayed(int64_t sample) override;

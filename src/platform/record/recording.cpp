@@ -1,0 +1,560 @@
+#include "platform/record/recording.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/ascii.h"
+#include "platform/bytes.h"
+#include "platform/files.h"
+
+namespace brazzel {
+
+namespace {
+
+// The kind bytes of the stream.
+enum Record : uint8_t {
+    kNow = 1,
+    kMouse,
+    kStill,
+    kKeys,
+    kNoKeys,
+    kSeed,
+    kFrame,
+    kPause,
+    kAwait,
+    kDelay,
+    kTone,
+    kBeep,
+    kMark = 0x20,
+    kFile,
+    kEnd,
+    kRepeat = 0x80,
+};
+constexpr int kMaxRepeat = 127;
+
+// Room for the records of many seconds of play before anything has to be compressed.
+constexpr size_t kPendingRoom = 256 * 1024;
+// Limits that no play comes near, so that a damaged file cannot ask for all the memory.
+constexpr size_t kMaxBody = 512u * 1024 * 1024;
+constexpr size_t kMaxCalls = 64u * 1024 * 1024;
+
+uint64_t bitsOf(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double doubleOf(uint64_t bits) {
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint64_t zigzag(int64_t value) {
+    return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63);
+}
+
+int64_t unzigzag(uint64_t value) {
+    return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
+}
+
+// A record of at most 32 bytes, built on the stack.
+struct Bytes {
+    uint8_t data[32];
+    size_t size = 0;
+    void byte(uint8_t b) { data[size++] = b; }
+    void varint(uint64_t v) {
+        while (v >= 0x80) {
+            byte(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        byte(static_cast<uint8_t>(v));
+    }
+    void fixed(uint64_t v, int count) {
+        for (int i = 0; i < count; ++i, v >>= 8) byte(static_cast<uint8_t>(v));
+    }
+};
+
+}  // namespace
+
+const char* callName(CallKind kind) {
+    switch (kind) {
+        case CallKind::Now:
+            return "clock";
+        case CallKind::Mouse:
+            return "mouse";
+        case CallKind::Keys:
+            return "keyboard";
+        case CallKind::Seed:
+            return "seed";
+        case CallKind::Frame:
+            return "frame";
+        case CallKind::Pause:
+            return "pause";
+        case CallKind::Await:
+            return "wait for input";
+        case CallKind::Delay:
+            return "delay";
+        case CallKind::Tone:
+            return "tone";
+        case CallKind::Beep:
+            return "beep";
+    }
+    return "?";
+}
+
+struct RecordingWriter::Stream {
+    z_stream z{};
+};
+
+RecordingWriter::RecordingWriter(std::string version) : stream_(new Stream) {
+    out_.append(kRecordingMagic, sizeof kRecordingMagic - 1);
+    appendLE(out_, kRecordingFormat, 2);
+    if (version.size() > 255) version.resize(255);
+    out_ += static_cast<char>(version.size());
+    out_ += version;
+    pending_.reserve(kPendingRoom);
+    deflateInit(&stream_->z, Z_DEFAULT_COMPRESSION);
+}
+
+RecordingWriter::~RecordingWriter() {
+    deflateEnd(&stream_->z);
+    delete stream_;
+}
+
+void RecordingWriter::endRepeat() {
+    if (repeats_ > 0) pending_.push_back(static_cast<uint8_t>(kRepeat | repeats_));
+    repeats_ = 0;
+}
+
+void RecordingWriter::record(const uint8_t* bytes, size_t size, bool repeatable) {
+    if (ended_) return;
+    if (repeatable && size == lastSize_ && std::memcmp(bytes, last_, size) == 0) {
+        if (++repeats_ == kMaxRepeat) endRepeat();
+        return;
+    }
+    endRepeat();
+    pending_.insert(pending_.end(), bytes, bytes + size);
+    if (repeatable) {
+        std::memcpy(last_, bytes, size);
+        lastSize_ = size;
+    } else {
+        lastSize_ = 0;  // nothing repeats a mark, a file or the end
+    }
+    if (pending_.size() > kPendingRoom - sizeof last_) compress(Z_NO_FLUSH);
+}
+
+void RecordingWriter::now(double value) {
+    Bytes b;
+    b.byte(kNow);
+    const uint64_t bits = bitsOf(value);
+    b.varint(zigzag(static_cast<int64_t>(bits - lastNow_)));
+    lastNow_ = bits;
+    record(b.data, b.size, true);
+}
+
+void RecordingWriter::mouse(int buttons, int x, int y) {
+    Bytes b;
+    if (buttons == mouseButtons_ && x == mouseX_ && y == mouseY_) {
+        b.byte(kStill);
+    } else {
+        b.byte(kMouse);
+        b.byte(static_cast<uint8_t>(buttons));
+        b.varint(zigzag(x - mouseX_));
+        b.varint(zigzag(y - mouseY_));
+        mouseButtons_ = buttons;
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+    record(b.data, b.size, true);
+}
+
+void RecordingWriter::keys(const RecordedKey* keys, size_t count) {
+    if (count == 0) {
+        const uint8_t none = kNoKeys;
+        record(&none, 1, true);
+        return;
+    }
+    if (ended_) return;
+    endRepeat();
+    lastSize_ = 0;
+    Bytes head;
+    head.byte(kKeys);
+    head.varint(count);
+    pending_.insert(pending_.end(), head.data, head.data + head.size);
+    for (size_t i = 0; i < count; ++i) {
+        pending_.push_back(keys[i].ch);
+        pending_.push_back(keys[i].scan);
+    }
+}
+
+void RecordingWriter::seed(std::optional<double> seed) {
+    Bytes b;
+    b.byte(kSeed);
+    b.byte(seed ? 1 : 0);
+    if (seed) b.fixed(bitsOf(*seed), 8);
+    record(b.data, b.size, false);
+}
+
+void RecordingWriter::call(CallKind kind) {
+    const uint8_t byte = kind == CallKind::Frame   ? kFrame
+                         : kind == CallKind::Pause ? kPause
+                                                   : kBeep;
+    record(&byte, 1, true);
+}
+
+void RecordingWriter::await(double when) {
+    Bytes b;
+    b.byte(kAwait);
+    const uint64_t bits = bitsOf(when);
+    b.varint(zigzag(static_cast<int64_t>(bits - lastNow_)));
+    lastNow_ = bits;
+    record(b.data, b.size, true);
+}
+
+void RecordingWriter::delay(double seconds) {
+    Bytes b;
+    b.byte(kDelay);
+    b.fixed(bitsOf(seconds), 8);
+    record(b.data, b.size, true);
+}
+
+void RecordingWriter::tone(int frequency, float ticks) {
+    Bytes b;
+    b.byte(kTone);
+    b.varint(static_cast<uint32_t>(frequency));
+    uint32_t bits = 0;
+    std::memcpy(&bits, &ticks, sizeof bits);
+    b.fixed(bits, 4);
+    record(b.data, b.size, true);
+}
+
+void RecordingWriter::mark() {
+    const uint8_t byte = kMark;
+    record(&byte, 1, false);
+}
+
+void RecordingWriter::file(const RecordedFile& file) {
+    if (ended_) return;
+    endRepeat();
+    lastSize_ = 0;
+    pending_.push_back(kFile);
+    pending_.push_back(static_cast<uint8_t>(file.name.size()));
+    pending_.insert(pending_.end(), file.name.begin(), file.name.end());
+    pending_.push_back(file.present ? 1 : 0);
+    if (file.present) {
+        Bytes length;
+        length.varint(file.bytes.size());
+        pending_.insert(pending_.end(), length.data, length.data + length.size);
+        pending_.insert(pending_.end(), file.bytes.begin(), file.bytes.end());
+    }
+    if (pending_.size() > kPendingRoom / 2) compress(Z_NO_FLUSH);
+}
+
+void RecordingWriter::end(int status) {
+    if (ended_) return;
+    Bytes b;
+    b.byte(kEnd);
+    b.varint(static_cast<uint32_t>(status));
+    record(b.data, b.size, false);
+    ended_ = true;
+}
+
+void RecordingWriter::compress(int mode) {
+    z_stream& z = stream_->z;
+    z.next_in = pending_.data();
+    z.avail_in = static_cast<uInt>(pending_.size());
+    const bool finish = mode == Z_FINISH;
+    uint8_t chunk[16384];
+    int result = Z_OK;
+    do {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        result = deflate(&z, mode);
+        out_.append(reinterpret_cast<char*>(chunk), sizeof chunk - z.avail_out);
+    } while (z.avail_out == 0 || (finish && result == Z_OK));
+    pending_.clear();
+}
+
+const std::string& RecordingWriter::flush() {
+    if (finished_) return out_;
+    endRepeat();
+    compress(ended_ ? Z_FINISH : Z_SYNC_FLUSH);
+    finished_ = ended_;
+    return out_;
+}
+
+namespace {
+
+// Reads the records of the stream one by one.
+class BodyReader {
+   public:
+    BodyReader(std::string_view body, Recording& r, std::string& error)
+        : body_(body), r_(r), error_(error) {}
+
+    bool read() {
+        size_t lastStart = 0;  // the record that a repeat repeats
+        bool repeatable = false;
+        while (at_ < body_.size()) {
+            if (ended_) return fail("records after the end");
+            const size_t start = at_;
+            const uint8_t kind = static_cast<uint8_t>(body_[at_]);
+            if (kind & kRepeat) {
+                if (!repeatable) return fail("a repeat without a record to repeat");
+                ++at_;
+                for (int n = kind & ~kRepeat; n > 0; --n) {
+                    at_ = lastStart;
+                    if (!one()) return false;
+                }
+                at_ = start + 1;
+                continue;
+            }
+            if (!one()) return false;
+            repeatable =
+                kind != kMark && kind != kFile && kind != kEnd && kind != kKeys && kind != kSeed;
+            lastStart = start;
+        }
+        if (!ended_) return fail("cut short: the play has no end");
+        return true;
+    }
+
+   private:
+    bool fail(const std::string& why) {
+        error_ = "damaged: " + why + " (byte " + std::to_string(at_) + " of the records)";
+        return false;
+    }
+    bool byte(uint8_t& b) {
+        if (at_ >= body_.size()) return fail("cut short in a record");
+        b = static_cast<uint8_t>(body_[at_++]);
+        return true;
+    }
+    bool varint(uint64_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            uint8_t b = 0;
+            if (!byte(b)) return false;
+            v |= uint64_t{b & 0x7Fu} << shift;
+            if (!(b & 0x80)) return true;
+        }
+        return fail("a number too long");
+    }
+    bool fixed(uint64_t& v, int count) {
+        v = 0;
+        for (int i = 0; i < count; ++i) {
+            uint8_t b = 0;
+            if (!byte(b)) return false;
+            v |= uint64_t{b} << 8 * i;
+        }
+        return true;
+    }
+    bool add(const RecordedCall& call) {
+        if (r_.calls.size() >= kMaxCalls) return fail("more calls than any play makes");
+        r_.calls.push_back(call);
+        return true;
+    }
+    // A time of day as the game takes it.
+    bool time(double& value) {
+        uint64_t delta = 0;
+        if (!varint(delta)) return false;
+        now_ += static_cast<uint64_t>(unzigzag(delta));
+        value = doubleOf(now_);
+        if (!(value >= 0 && value < 86400)) return fail("a time of day out of range");
+        return true;
+    }
+    bool one();
+
+    std::string_view body_;
+    Recording& r_;
+    std::string& error_;
+    size_t at_ = 0;
+    uint64_t now_ = 0;
+    int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
+    bool ended_ = false;
+};
+
+bool BodyReader::one() {
+    uint8_t kind = 0;
+    if (!byte(kind)) return false;
+    RecordedCall call;
+    uint64_t v = 0;
+    switch (kind) {
+        case kNow:
+            call.kind = CallKind::Now;
+            return time(call.value) && add(call);
+        case kAwait:
+            call.kind = CallKind::Await;
+            return time(call.value) && add(call);
+        case kMouse: {
+            uint8_t buttons = 0;
+            uint64_t dx = 0, dy = 0;
+            if (!byte(buttons) || !varint(dx) || !varint(dy)) return false;
+            const int64_t x = mouseX_ + unzigzag(dx), y = mouseY_ + unzigzag(dy);
+            // The driver's range, which the game relies on.
+            if (buttons > 3 || x < 0 || x > 639 || y < 0 || y > 349)
+                return fail("a mouse state out of range");
+            buttons_ = buttons;
+            mouseX_ = static_cast<int>(x);
+            mouseY_ = static_cast<int>(y);
+        }
+            [[fallthrough]];
+        case kStill:
+            call.kind = CallKind::Mouse;
+            call.a = buttons_;
+            call.b = mouseX_;
+            call.c = mouseY_;
+            return add(call);
+        case kKeys: {
+            if (!varint(v)) return false;
+            if (v == 0 || v > body_.size() - at_) return fail("a wrong number of keys");
+            call.kind = CallKind::Keys;
+            call.firstKey = static_cast<uint32_t>(r_.keys.size());
+            call.keyCount = static_cast<uint32_t>(v);
+            for (uint64_t i = 0; i < v; ++i) {
+                RecordedKey key;
+                if (!byte(key.ch) || !byte(key.scan)) return false;
+                r_.keys.push_back(key);
+            }
+            return add(call);
+        }
+        case kNoKeys:
+            call.kind = CallKind::Keys;
+            call.firstKey = static_cast<uint32_t>(r_.keys.size());
+            return add(call);
+        case kSeed: {
+            uint8_t present = 0;
+            if (!byte(present)) return false;
+            if (present > 1) return fail("a wrong seed");
+            call.kind = CallKind::Seed;
+            call.a = present;
+            if (present) {
+                if (!fixed(v, 8)) return false;
+                call.value = doubleOf(v);
+                if (!std::isfinite(call.value)) return fail("a wrong seed");
+            }
+            return add(call);
+        }
+        case kFrame:
+            call.kind = CallKind::Frame;
+            return add(call);
+        case kPause:
+            call.kind = CallKind::Pause;
+            return add(call);
+        case kBeep:
+            call.kind = CallKind::Beep;
+            return add(call);
+        case kDelay:
+            call.kind = CallKind::Delay;
+            if (!fixed(v, 8)) return false;
+            call.value = doubleOf(v);
+            return add(call);
+        case kTone: {
+            call.kind = CallKind::Tone;
+            uint64_t bits = 0;
+            if (!varint(v) || !fixed(bits, 4)) return false;
+            if (v > INT32_MAX) return fail("a wrong tone");
+            call.a = static_cast<int32_t>(v);
+            float ticks = 0;
+            const uint32_t b32 = static_cast<uint32_t>(bits);
+            std::memcpy(&ticks, &b32, sizeof ticks);
+            call.value = ticks;
+            return add(call);
+        }
+        case kMark:
+            r_.marks.push_back(r_.calls.size());
+            return true;
+        case kFile: {
+            uint8_t length = 0, present = 0;
+            if (!byte(length)) return false;
+            if (length > body_.size() - at_) return fail("cut short in a file's name");
+            RecordedFile file;
+            file.name = std::string(body_.substr(at_, length));
+            at_ += length;
+            if (!isDosName(file.name)) return fail("a file name that is no DOS name");
+            if (!byte(present) || present > 1) return present > 1 ? fail("a wrong file") : false;
+            file.present = present == 1;
+            if (file.present) {
+                if (!varint(v)) return false;
+                if (v > body_.size() - at_) return fail("cut short in the file " + file.name);
+                file.bytes = std::string(body_.substr(at_, v));
+                at_ += v;
+            }
+            const std::string key = upperCase(file.name);
+            if (r_.files.count(key)) return fail("the file " + file.name + " twice");
+            r_.files.emplace(key, std::move(file));
+            return true;
+        }
+        case kEnd:
+            if (!varint(v)) return false;
+            if (v > 255) return fail("a wrong exit status");
+            r_.status = static_cast<int>(v);
+            ended_ = true;
+            return true;
+        default:
+            return fail("an unknown record");
+    }
+}
+
+bool inflateBody(std::string_view compressed, std::string& body, std::string& error) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        error = "cannot decompress: out of memory";
+        return false;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = static_cast<uInt>(compressed.size());
+    char chunk[65536];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        result = inflate(&z, Z_NO_FLUSH);
+        body.append(chunk, sizeof chunk - z.avail_out);
+        if (body.size() > kMaxBody) {
+            inflateEnd(&z);
+            error = "damaged: larger than any play";
+            return false;
+        }
+        if (result == Z_BUF_ERROR && z.avail_in == 0) break;
+    }
+    const size_t rest = z.avail_in;
+    const std::string why = z.msg ? z.msg : "the compressed data is wrong";
+    inflateEnd(&z);
+    if (result == Z_STREAM_END && rest == 0) return true;
+    if (result == Z_STREAM_END)
+        error = "damaged: bytes after the end";
+    else if (result == Z_BUF_ERROR || result == Z_OK)
+        error = "cut short";
+    else
+        error = "damaged: " + why;
+    return false;
+}
+
+}  // namespace
+
+bool readRecording(std::string_view bytes, Recording& recording, std::string& error) {
+    recording = Recording{};
+    const size_t magic = sizeof kRecordingMagic - 1;
+    if (bytes.size() < magic + 3 || bytes.substr(0, magic) != kRecordingMagic) {
+        error = "not a recording of brazzel";
+        return false;
+    }
+    const uint32_t format = readLE(bytes, magic, 2);
+    if (format != kRecordingFormat) {
+        error = "a recording in format " + std::to_string(format) + ", this program reads " +
+                std::to_string(kRecordingFormat);
+        return false;
+    }
+    const size_t length = static_cast<uint8_t>(bytes[magic + 2]);
+    if (bytes.size() < magic + 3 + length) {
+        error = "cut short";
+        return false;
+    }
+    recording.version = std::string(bytes.substr(magic + 3, length));
+    std::string body;
+    if (!inflateBody(bytes.substr(magic + 3 + length), body, error)) return false;
+    return BodyReader(body, recording, error).read();
+}
+
+}  // namespace brazzel

@@ -83,7 +83,7 @@ class DeviceLikeMachine : public Machine {
    public:
     static constexpr int64_t kBlock = 100;
 
-    const std::filesystem::path& directory() const override { return directory_; }
+    DeviceLikeMachine() : Machine(".") {}
 
     int64_t position = 0;
     std::vector<Tone> played;  // what the output was given
@@ -104,9 +104,6 @@ class DeviceLikeMachine : public Machine {
     }
     void playTone(const Tone& tone) override { played.push_back(tone); }
     void stopTones(int64_t sample) override { stops.push_back(sample); }
-
-   private:
-    std::filesystem::path directory_ = ".";
 };
 
 TEST(ToneCalls, AnOutputWithALeadGetsTonesAheadAndBackToBack) {

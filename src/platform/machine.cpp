@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace brazzel {
 
@@ -28,7 +29,7 @@ float secondsSince(float start, float now) {
     return now - start;
 }
 
-Machine::Machine() = default;
+Machine::Machine(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 float Machine::clock() {
     float value = quantiseToTicks(now());
@@ -65,7 +66,7 @@ void Machine::delay(double seconds) {
 }
 
 void Machine::int33(MouseRegisters& registers) {
-    if (registers.ax != 3) return;  // the only function the game calls
+    if (registers.ax != kPositionAndButtons) return;
     tap_ ? tap_->mouse(*this, registers) : readMouse(registers);
 }
 

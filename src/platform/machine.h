@@ -1,7 +1,8 @@
 #pragma once
 // The DOS machine that the game runs on. The game talks to this interface only; the SDL
-// backend gives it a window, speakers and a mouse, the headless backend a virtual clock,
-// scripted input and files for screenshots and sound.
+// backend gives it a window, speakers and a mouse, the browser backend a canvas, WebAudio and
+// the page's keys, mouse and touch, the headless backend a virtual clock, scripted input and
+// files for screenshots and sound.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,9 @@ struct MouseRegisters {
     int16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
 
+// Mouse function 3: the position and the buttons, the only function the game calls.
+inline constexpr int16_t kPositionAndButtons = 3;
+
 inline constexpr double kSecondsPerDay = 86400.0;
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 inline constexpr double kPollSeconds = 0.001;
@@ -28,7 +32,8 @@ class MachineTap;
 
 class Machine {
    public:
-    Machine();
+    // `directory`: the directory the game works in.
+    explicit Machine(std::filesystem::path directory);
     virtual ~Machine() = default;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -85,7 +90,7 @@ class Machine {
     // A fixed seed for the random generator, when the run asks for one.
     std::optional<double> fixedSeed();
     // The directory the game works in (its "current directory").
-    virtual const std::filesystem::path& directory() const = 0;
+    const std::filesystem::path& directory() const { return directory_; }
     // The file service is about to look for the file `name` in that directory.
     void touchFile(std::string_view name);
 
@@ -133,6 +138,7 @@ class Machine {
     void startTone(int frequency, double seconds);
     void waitForTone();
 
+    std::filesystem::path directory_;
     Trap trap_;
     Raster screen_{trap_};
     KeyBuffer keys_;

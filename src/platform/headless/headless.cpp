@@ -10,7 +10,7 @@
 namespace brazzel {
 
 HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script)
-    : options_(std::move(options)), script_(std::move(script)) {
+    : Machine(options.directory), options_(std::move(options)), script_(std::move(script)) {
     std::stable_sort(script_.begin(), script_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
     if (!script_.empty()) lastEventTime_ = script_.back().time;

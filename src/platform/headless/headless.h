@@ -26,8 +26,6 @@ class HeadlessMachine : public Machine {
     HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
     ~HeadlessMachine() override;
 
-    const std::filesystem::path& directory() const override { return options_.directory; }
-
     // Seconds of virtual time since the start of the run.
     double elapsed() const { return elapsed_; }
     // For tests: run `action` when the virtual clock reaches `time` (seconds since the start).

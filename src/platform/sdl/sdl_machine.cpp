@@ -618,7 +618,9 @@ void SdlMachine::Impl::idle(double seconds) {
 }
 
 SdlMachine::SdlMachine(SdlOptions options)
-    : options_(std::move(options)), impl_(std::make_unique<Impl>(*this)) {
+    : Machine(options.directory),
+      options_(std::move(options)),
+      impl_(std::make_unique<Impl>(*this)) {
     if (const char* log = std::getenv("BRAZZEL_LATENCY_LOG")) impl_->latencyLog = log;
     impl_->openWindow(options_);
     impl_->openAudio();

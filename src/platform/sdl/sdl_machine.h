@@ -28,8 +28,6 @@ class SdlMachine : public Machine {
     explicit SdlMachine(SdlOptions options);  // throws PlatformFailure when SDL cannot start
     ~SdlMachine() override;
 
-    const std::filesystem::path& directory() const override { return options_.directory; }
-
    protected:
     void showFrame() override;
     void shortPause() override;

@@ -196,7 +196,7 @@ struct WebMachine::Impl {
 };
 
 WebMachine::WebMachine(std::filesystem::path directory, const char* canvas)
-    : directory_(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
+    : Machine(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
     impl_->listen();
     audioMachine = this;
     impl_->present();

@@ -16,8 +16,6 @@ class WebMachine : public Machine {
     WebMachine(std::filesystem::path directory, const char* canvas);
     ~WebMachine() override;
 
-    const std::filesystem::path& directory() const override { return directory_; }
-
     // The audio output asks for the next `count` samples, -1..1; the pointer stays valid until
     // the next call.
     const float* renderAudio(int count);
@@ -37,7 +35,6 @@ class WebMachine : public Machine {
 
    private:
     struct Impl;
-    std::filesystem::path directory_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -333,6 +333,20 @@ inline std::string jpegAs(const Decoded& d, bool progressive) {
     return out;
 }
 
+// A clear sky without any noise, from a deep blue above to a pale one at the horizon, its
+// hue turning a little from left to right: nothing in it has an edge.
+inline Decoded smoothSky(int w, int h) {
+    Decoded d{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = float(x) / float(w), v = float(y) / float(h);
+            put(d, x, y,
+                {uint8_t(40 + 160 * v * v + 30 * u), uint8_t(80 + 140 * v + 10 * u),
+                 uint8_t(200 + 50 * v - 20 * u), 255});
+        }
+    return d;
+}
+
 // The two photos of skies, made once.
 inline const Decoded& skyPhoto() {
     static const Decoded picture = skyOverHills(960, 640);

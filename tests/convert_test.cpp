@@ -20,6 +20,7 @@
 #include "convert_fixture.h"
 #include "digest.h"
 #include "harness.h"
+#include "picture_difference.h"
 #include "platform/bytes.h"
 #include "unprivileged.h"
 
@@ -136,46 +137,55 @@ TEST(ConvertPalette, DitheredPhotoKeepsItsColoursOnAverage) {
     EXPECT_LT(worst, 40);
 }
 
-// How calm a dithered area is: the share of its pixels that repeat the one a pattern's width
-// to the right, and the most attributes that any 8 x 8 block of it holds.
-struct Calm {
-    double repeated;
-    int mostColours;
+// The pictures that landscapes are tried on: photos with sensor noise, and a sky without it.
+struct Scene {
+    const char* what;
+    Picture picture;
 };
 
-Calm calmness(const std::vector<uint8_t>& attributes, int x0, int y0, int x1, int y1) {
-    int same = 0, all = 0, most = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x + 8 < x1; ++x)
-            same += attributes[size_t(y) * 630 + x] == attributes[size_t(y) * 630 + x + 8], ++all;
-    for (int by = y0; by + 8 <= y1; by += 8)
-        for (int bx = x0; bx + 8 <= x1; bx += 8) {
-            std::array<bool, 16> seen{};
-            for (int y = by; y < by + 8; ++y)
-                for (int x = bx; x < bx + 8; ++x) seen[attributes[size_t(y) * 630 + x]] = true;
-            most = std::max(most, int(std::count(seen.begin(), seen.end(), true)));
-        }
-    return {double(same) / all, most};
+const std::vector<Scene>& scenes() {
+    static const std::vector<Scene> all = {
+        {"village", convert::coverLandscape(photoLandscape(630, 290))},
+        {"pale sky", convert::coverLandscape(test::skyPhoto())},
+        {"dark clouds", convert::coverLandscape(test::darkSkyPhoto())},
+        {"smooth sky", convert::coverLandscape(test::smoothSky(630, 290))},
+    };
+    return all;
 }
 
-TEST(ConvertPalette, SkiesOfPhotosComeOutAsEvenPatternsOfFewColours) {
-    // picture, and the part of its sky (left, top, right, bottom) in the landscape
-    struct Case {
-        const char* what;
-        const Decoded& photo;
-        std::array<int, 4> sky;
-    };
-    for (const Case& c : {Case{"pale sky", test::skyPhoto(), {0, 0, 630, 120}},
-                          Case{"dark clouds", test::darkSkyPhoto(), {0, 0, 630, 150}}}) {
-        const Picture picture = convert::coverLandscape(c.photo);
-        const auto [x0, y0, x1, y1] = c.sky;
-        const Calm after = calmness(convert::toAttributes(picture, true, false), x0, y0, x1, y1);
-        const Calm diffused = calmness(convert::diffused(picture, false), x0, y0, x1, y1);
-        EXPECT_GT(after.repeated, 0.85) << c.what;
-        EXPECT_LE(after.mostColours, 4) << c.what;
-        // Error diffusion over the whole picture is the speckle that this replaces.
-        EXPECT_LT(diffused.repeated, 0.6) << c.what;
+TEST(ConvertPalette, DitheredLandscapesLookLikeThePictureFromADistance) {
+    // Blurred a little, the dots must mix to the picture's colours everywhere: a contour
+    // between two ways of dithering, or an area mixed from too far a colour, shows as a large
+    // difference in that place even where the mean stays small.
+    for (const Scene& s : scenes()) {
+        const test::Difference d =
+            test::difference(s.picture, convert::toAttributes(s.picture, true, false));
+        EXPECT_LT(d.mean, 3.2) << s.what;
+        EXPECT_LT(d.p99, 13.5) << s.what;
     }
+}
+
+TEST(ConvertPalette, NoDotsOfAFarHueInASky) {
+    // Reds, yellows and greens have no place in any of the skies; in the clear blue one,
+    // nor have pink and magenta. Error diffusion that may take any colour puts pink dots into
+    // the blue.
+    auto count = [](const std::vector<uint8_t>& attributes, int rows,
+                    std::initializer_list<int> far) {
+        return std::count_if(attributes.begin(), attributes.begin() + 630 * rows, [&](uint8_t a) {
+            return std::find(far.begin(), far.end(), a) != far.end();
+        });
+    };
+    const std::vector<std::pair<const Scene*, int>> skies = {
+        {&scenes()[1], 120}, {&scenes()[2], 150}, {&scenes()[3], 290}};
+    for (const auto& [scene, rows] : skies) {
+        EXPECT_EQ(count(convert::toAttributes(scene->picture, true, false), rows,
+                        {1, 2, 3, 9, 10, 11}),
+                  0)
+            << scene->what;
+    }
+    const Picture& blue = scenes()[3].picture;
+    EXPECT_EQ(count(convert::toAttributes(blue, true, false), 290, {5, 13}), 0);
+    EXPECT_GT(count(convert::diffused(blue, false), 290, {5, 13}), 630 * 290 / 100);
 }
 
 TEST(ConvertPalette, BusyAreasOfALandscapeGetNoDotsOfFarColours) {
@@ -920,7 +930,7 @@ TEST(ConvertShow, WritesTheTestPicturesAsTheGameShowsThem) {
     }
 }
 
-TEST(ConvertShow, WritesPhotosDitheredByRegionAndAsBefore) {
+TEST(ConvertShow, WritesPhotosDitheredNowAndAsBefore) {
     const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "convert";
     std::filesystem::create_directories(dir);
     Game g;
@@ -928,7 +938,7 @@ TEST(ConvertShow, WritesPhotosDitheredByRegionAndAsBefore) {
     for (const auto& [name, photo] :
          {std::pair{"sky", &test::skyPhoto()}, std::pair{"dark", &test::darkSkyPhoto()}}) {
         const Picture picture = convert::coverLandscape(*photo);
-        // Diffused throughout, as landscapes were dithered before, and by region.
+        // Diffused with every colour, and as landscapes are: with the colours near each hue.
         for (const auto& [when, attributes] :
              {std::pair{"before", convert::diffused(picture, false)},
               std::pair{"after", convert::toAttributes(picture, true, false)}}) {

@@ -140,15 +140,15 @@ Picture destroyLandscape(const Picture& before);
 int nearestAttribute(float r, float g, float b, bool allowBlack = true);
 
 // Maps every pixel to an attribute: with dither, mixing the colours between from dots; without,
-// each to its nearest. A figure is dithered by error diffusion (Floyd-Steinberg) throughout; a
-// landscape by region, with an ordered pattern where the picture is calm and limited error
-// diffusion elsewhere, so that skies and other flat areas stay calm. For a figure, a pixel
-// less than half covered becomes 0 (the game's see-through colour) and every other pixel one
-// of the colours 1..15, so that black in the picture stays visible.
+// each to its nearest. Dithering is error diffusion (Floyd-Steinberg, serpentine); a
+// landscape's dots are only of the colours without hue and of those whose hue lies near
+// their pixel's, so that a sky gets no dots of a far colour. For a figure, a pixel less than
+// half covered becomes 0 (the game's see-through colour) and every other pixel one of the
+// colours 1..15, so that black in the picture stays visible.
 std::vector<uint8_t> toAttributes(const Picture& picture, bool dither, bool figure);
 
-// Floyd-Steinberg error diffusion over the whole picture, as a figure is dithered (and, with
-// figure false, as landscapes once were).
+// Floyd-Steinberg error diffusion over the whole picture with every colour, as a figure is
+// dithered (and, with figure false, a landscape without the choice by hue).
 std::vector<uint8_t> diffused(const Picture& picture, bool figure);
 
 // Decoded input to the bytes of the game's bitmap file for that mode.

@@ -178,9 +178,9 @@ TEST(ConvertPalette, NoDotsOfAFarHueInASky) {
     const std::vector<std::pair<const Scene*, int>> skies = {
         {&scenes()[1], 120}, {&scenes()[2], 150}, {&scenes()[3], 290}};
     for (const auto& [scene, rows] : skies) {
-        EXPECT_EQ(count(convert::toAttributes(scene->picture, true, false), rows,
-                        {1, 2, 3, 9, 10, 11}),
-                  0)
+        EXPECT_EQ(
+            count(convert::toAttributes(scene->picture, true, false), rows, {1, 2, 3, 9, 10, 11}),
+            0)
             << scene->what;
     }
     const Picture& blue = scenes()[3].picture;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "convert.h"
@@ -34,17 +35,44 @@ Colour shown(const Rgba& p) {
     return {p.r * p.a, p.g * p.a, p.b * p.a};
 }
 
+// sRGB's encoding undone, for values 0..255 in quarter steps, between which it is nearly a
+// straight line: the landscape's every pixel needs it three times.
+float linearLight(float v) {
+    static const std::array<float, 1022> table = [] {
+        std::array<float, 1022> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const double u = std::min(255.0, double(i) / 4) / 255;
+            t[i] = float(u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4));
+        }
+        return t;
+    }();
+    const float at = std::clamp(v, 0.0f, 255.0f) * 4;
+    const size_t i = size_t(at);
+    return table[i] + (table[i + 1] - table[i]) * (at - float(i));
+}
+
+// The cube root of x >= 0 to float precision: a first guess from the exponent's bits, then
+// two of Newton's steps. The library's is several times slower, and a landscape needs three
+// for every pixel.
+float cubeRoot(float x) {
+    if (x <= 0) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = bits / 3 + 709921077u;
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
+    y = (2 * y + x / (y * y)) / 3;
+    y = (2 * y + x / (y * y)) / 3;
+    return (2 * y + x / (y * y)) / 3;
+}
+
 // A colour in Oklab (Björn Ottosson's), in which distances follow how different colours look,
 // hue included: a magenta dot stands out in a blue sky even where the mix would match.
 Colour oklab(const Colour& c) {
-    auto linear = [](float v) {
-        v /= 255.0f;
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    const float r = linear(c[0]), g = linear(c[1]), b = linear(c[2]);
-    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    const float r = linearLight(c[0]), g = linearLight(c[1]), b = linearLight(c[2]);
+    const float l = cubeRoot(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = cubeRoot(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = cubeRoot(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
     return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
             1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
             0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
@@ -66,10 +94,10 @@ constexpr float kFarDot = 250000.0f;
 // grey takes its dots from the greys.
 constexpr float kSureHue = 0.015f;
 
-// The palette's colours in Oklab, and how pure each is.
+// The palette's colours in Oklab: how pure each is, and the direction of its hue.
 struct Hues {
-    std::array<Colour, 16> lab;
     std::array<float, 16> chroma;
+    std::array<std::array<float, 2>, 16> direction;
 };
 
 const Hues& paletteHues() {
@@ -77,8 +105,9 @@ const Hues& paletteHues() {
         Hues h{};
         for (size_t a = 0; a < 16; ++a) {
             const auto& p = kAttributeRgb[a];
-            h.lab[a] = oklab({float(p[0]), float(p[1]), float(p[2])});
-            h.chroma[a] = std::hypot(h.lab[a][1], h.lab[a][2]);
+            const Colour lab = oklab({float(p[0]), float(p[1]), float(p[2])});
+            h.chroma[a] = std::hypot(lab[1], lab[2]);
+            if (h.chroma[a] > 0) h.direction[a] = {lab[1] / h.chroma[a], lab[2] / h.chroma[a]};
         }
         return h;
     }();
@@ -93,38 +122,41 @@ DotCosts dotCosts(const Colour& c) {
                        kFar = std::cos(kFarTurn * 3.14159265f / 180);
     const Hues& hues = paletteHues();
     const Colour lab = oklab(c);
-    const float chroma = std::hypot(lab[1], lab[2]);
+    const float chroma = std::sqrt(lab[1] * lab[1] + lab[2] * lab[2]);
     const float sure = std::min(1.0f, chroma / kSureHue);
+    const float a0 = chroma > 0 ? lab[1] / chroma : 0, b0 = chroma > 0 ? lab[2] / chroma : 0;
     DotCosts costs{};
     for (size_t a = 0; a < 16; ++a) {
         if (hues.chroma[a] < kHued) continue;
-        const float turn = chroma > 0 ? (lab[1] * hues.lab[a][1] + lab[2] * hues.lab[a][2]) /
-                                            (chroma * hues.chroma[a])
-                                      : -1.0f;
+        const float turn = a0 * hues.direction[a][0] + b0 * hues.direction[a][1];
         const float far = std::clamp((kNear - turn) / (kNear - kFar), 0.0f, 1.0f);
         costs[a] = kFarDot * (sure * far + (1 - sure));
     }
     return costs;
 }
 
-// The dot costs of each pixel of a landscape, by the mean colour of the pixel and its eight
-// neighbours: a camera's noise turns single pixels' hues, but hardly those of the mean.
-std::vector<DotCosts> landscapeDotCosts(const Picture& picture) {
+// The dot costs of each pixel of row y of a landscape, by the mean colour of the pixel and
+// its eight neighbours: a camera's noise turns single pixels' hues, but hardly those of the
+// mean.
+void rowDotCosts(const Picture& picture, int y, std::vector<DotCosts>& costs) {
     const int w = picture.width, h = picture.height;
-    std::vector<DotCosts> costs(picture.pixels.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Colour mean{};
-            int n = 0;
-            for (int sy = std::max(0, y - 1); sy <= std::min(h - 1, y + 1); ++sy)
-                for (int sx = std::max(0, x - 1); sx <= std::min(w - 1, x + 1); ++sx, ++n) {
-                    const Colour c = shown(picture.at(sx, sy));
-                    for (int k = 0; k < 3; ++k) mean[k] += c[k];
-                }
-            for (int k = 0; k < 3; ++k) mean[k] /= float(n);
-            costs[size_t(y) * w + x] = dotCosts(mean);
+    const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
+    // The sums of each column's three pixels, then of three columns.
+    std::vector<Colour> columns(static_cast<size_t>(w), Colour{});
+    for (int x = 0; x < w; ++x)
+        for (int sy = y0; sy <= y1; ++sy) {
+            const Colour c = shown(picture.at(x, sy));
+            for (int k = 0; k < 3; ++k) columns[size_t(x)][k] += c[k];
         }
-    return costs;
+    for (int x = 0; x < w; ++x) {
+        const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
+        Colour mean{};
+        for (int sx = x0; sx <= x1; ++sx)
+            for (int k = 0; k < 3; ++k) mean[k] += columns[size_t(sx)][k];
+        const float n = float((x1 - x0 + 1) * (y1 - y0 + 1));
+        for (int k = 0; k < 3; ++k) mean[k] /= n;
+        costs[size_t(x)] = dotCosts(mean);
+    }
 }
 
 // The most error that a landscape's pixel takes from its neighbours, in each channel. Where
@@ -133,19 +165,19 @@ std::vector<DotCosts> landscapeDotCosts(const Picture& picture) {
 constexpr float kErrorLimit = 255.0f;
 
 // Floyd-Steinberg, every other row from right to left, which keeps the error from streaking
-// one way. A figure's pixel keeps to the picture's range and its error to its neighbours; a
-// landscape's may take the dot of only the colours its bits in `allowed` name, and carries
-// what the dot leaves out at full strength, so that an area keeps its colour where the
-// sixteen lie far from it.
-void diffuse(const Picture& picture, bool figure, const std::vector<DotCosts>* costs,
-             std::vector<uint8_t>& out) {
+// one way. A figure's pixel keeps to the picture's range; a landscape's carries what its dot
+// leaves out at full strength, so that an area keeps its colour where the sixteen lie far
+// from it, and with byHue its dot weighs the dot costs beside the distance.
+void diffuse(const Picture& picture, bool figure, bool byHue, std::vector<uint8_t>& out) {
     const int w = picture.width, h = picture.height;
+    std::vector<DotCosts> costs(byHue ? size_t(w) : 0);
     // The error still to be spread, for this row and the next, with a pixel to spare on
     // either side so that the edges need no test.
     std::vector<std::array<float, 3>> here(static_cast<size_t>(w) + 2), below(here.size());
     for (int y = 0; y < h; ++y) {
         std::fill(below.begin(), below.end(), std::array<float, 3>{});
         const int dir = y % 2 == 0 ? 1 : -1;
+        if (byHue) rowDotCosts(picture, y, costs);
         for (int i = 0; i < w; ++i) {
             const int x = dir > 0 ? i : w - 1 - i;
             const size_t at = static_cast<size_t>(y) * w + x;
@@ -164,7 +196,7 @@ void diffuse(const Picture& picture, bool figure, const std::vector<DotCosts>* c
                 for (int c = 0; c < 16; ++c) {
                     const auto& q = kAttributeRgb[size_t(c)];
                     const float d = distance(v[0], v[1], v[2], q[0], q[1], q[2]) +
-                                    (costs ? (*costs)[at][size_t(c)] : 0.0f);
+                                    (byHue ? costs[size_t(x)][size_t(c)] : 0.0f);
                     if (d < best) best = d, a = c;
                 }
             }
@@ -202,14 +234,13 @@ int nearestAttribute(float r, float g, float b, bool allowBlack) {
 
 std::vector<uint8_t> diffused(const Picture& picture, bool figure) {
     std::vector<uint8_t> out(static_cast<size_t>(picture.width) * picture.height, 0);
-    diffuse(picture, figure, nullptr, out);
+    diffuse(picture, figure, false, out);
     return out;
 }
 
 std::vector<uint8_t> landscapeDithered(const Picture& picture) {
     std::vector<uint8_t> out(static_cast<size_t>(picture.width) * picture.height, 0);
-    const std::vector<DotCosts> costs = landscapeDotCosts(picture);
-    diffuse(picture, false, &costs, out);
+    diffuse(picture, false, true, out);
     return out;
 }
 

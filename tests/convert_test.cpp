@@ -620,12 +620,12 @@ TEST(ConvertOutput, EveryModeGivesTheSameBitmapAsBefore) {
              Case{"figure", figure, Mode::Figure, true, 0x2a334391d1df3f10u},
              Case{"figure, no dither", figure, Mode::Figure, false, 0x6e50ba89d6eb4d19u},
              Case{"small figure", small, Mode::Figure, true, 0x7fa69485178cf16eu},
-             Case{"landscape", photo, Mode::Landscape, true, 0x679a96fe2b50fd22u},
+             Case{"landscape", photo, Mode::Landscape, true, 0x26a497d1bb50faebu},
              Case{"landscape, no dither", photo, Mode::Landscape, false, 0xe7a4135a608207ebu},
-             Case{"enlarged landscape", narrow, Mode::Landscape, true, 0x756ecd8c20323173u},
-             Case{"destroyed", photo, Mode::Destroyed, true, 0x934669512a098a7bu},
+             Case{"enlarged landscape", narrow, Mode::Landscape, true, 0xda3077d985456914u},
+             Case{"destroyed", photo, Mode::Destroyed, true, 0x3c8da259779c2dd9u},
              Case{"destroyed, no dither", photo, Mode::Destroyed, false, 0x1dff30e1b3770d65u},
-             Case{"destroyed figure", figure, Mode::Destroyed, true, 0xc58b8a20667e2597u},
+             Case{"destroyed figure", figure, Mode::Destroyed, true, 0x0fe7f2f04d1d5535u},
          }) {
         const uint64_t digest = test::fnv1a64(convert::convertToBitmap(c.in, c.mode, c.dither));
         EXPECT_EQ(digest, c.digest) << c.what << " now digests to 0x" << std::hex << digest;

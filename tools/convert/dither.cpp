@@ -90,6 +90,10 @@ constexpr float kNearTurn = 40.0f, kFarTurn = 80.0f;
 // In units of distance(): more than a dot of a colour beside the pixel's own costs, less
 // than an error that has grown over many pixels.
 constexpr float kFarDot = 250000.0f;
+// A colour this near the pixel's own (in units of distance(), about twenty steps in each
+// channel) costs less the nearer it is, and nothing when it is the pixel's own: an exact
+// palette colour stays itself beside any other.
+constexpr float kOwnColour = 9 * 20 * 20;
 // Below this chroma a pixel's hue is less and less certain, and any hued dot costs more: a
 // grey takes its dots from the greys.
 constexpr float kSureHue = 0.015f;
@@ -192,11 +196,15 @@ void diffuse(const Picture& picture, bool figure, bool byHue, std::vector<uint8_
             } else {
                 for (int k = 0; k < 3; ++k)
                     v[k] += std::clamp(here[e][k], -kErrorLimit, kErrorLimit);
+                const Colour own = shown(p);
                 float best = INFINITY;
                 for (int c = 0; c < 16; ++c) {
                     const auto& q = kAttributeRgb[size_t(c)];
-                    const float d = distance(v[0], v[1], v[2], q[0], q[1], q[2]) +
-                                    (byHue ? costs[size_t(x)][size_t(c)] : 0.0f);
+                    float d = distance(v[0], v[1], v[2], q[0], q[1], q[2]);
+                    if (byHue && costs[size_t(x)][size_t(c)] > 0)
+                        d += costs[size_t(x)][size_t(c)] *
+                             std::min(1.0f, distance(own[0], own[1], own[2], q[0], q[1], q[2]) /
+                                                kOwnColour);
                     if (d < best) best = d, a = c;
                 }
             }

@@ -2,14 +2,23 @@
 // in both sizes and the colour pairs in use, written to the test output for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bitmap/bitmap.h"
 #include "files/delivered.h"
 #include "glyph_fixture.h"
 #include "harness.h"
 #include "platform/headless/headless.h"
+#include "platform/pngfile.h"
+#include "platform/presentation.h"
+#include "platform/windowpixels.h"
+#include "program/screen.h"
 #include "ui/text.h"
 
 namespace brazzel {
@@ -64,9 +73,58 @@ TEST_F(GlyphSheet, GlyphsReadApart) {
         }
     }
 
-    const char* const confusable[] = {"UV", "Z2", "HA", "S5", "3D", "D0", "B8", "I1"};
+    const char* const confusable[] = {"UV", "Z2", "HA", "S5", "3D", "D0", "B8", "I1",
+                                      "GQ", "G0", "OQ", "O0", "?7", "?9", "EB", "EF"};
     for (const char* pair : confusable)
         EXPECT_GE(difference(glyphs, pair[0], pair[1]), 5) << pair[0] << " and " << pair[1];
+}
+
+// The columns and rows from a glyph's first to its last pixel of `value`, or of anything
+// drawn (value 0 here); an empty box has first > last.
+struct Extent {
+    int firstColumn = 5, lastColumn = -1, firstRow = 6, lastRow = -1;
+};
+Extent extentOf(const GlyphTable& glyphs, int g, int value) {
+    Extent e;
+    for (int k = 0; k < 30; ++k) {
+        const int v = glyphs[g][k];
+        if (value ? v != value : v == 0) continue;
+        e.firstColumn = std::min(e.firstColumn, k % 5);
+        e.lastColumn = std::max(e.lastColumn, k % 5);
+        e.firstRow = std::min(e.firstRow, k / 5);
+        e.lastRow = std::max(e.lastRow, k / 5);
+    }
+    return e;
+}
+
+// Help lines draw the edge in the background colour, and other pairs in a colour close to
+// it: every stroke, the base of a letter included, is body, and the edge never stands inside
+// the body's box, where it would change the letter's shape in a pair that shows it.
+TEST_F(GlyphSheet, BodyAloneCarriesEveryStroke) {
+    const GlyphTable& glyphs = h.program().glyphs;
+    for (int g = 0; g < 41; ++g) {
+        const Extent body = extentOf(glyphs, g, 15);
+        for (int k = 0; k < 30; ++k) {
+            const int c = k % 5, r = k / 5;
+            const bool inside = c >= body.firstColumn && c <= body.lastColumn &&
+                                r >= body.firstRow && r <= body.lastRow;
+            EXPECT_FALSE(inside && glyphs[g][k] == 7)
+                << test::kGlyphChars[g] << " has an edge inside its body at column " << c
+                << ", row " << r;
+        }
+    }
+}
+
+// A narrow glyph stands in the middle of its cell, so that it leaves no hole in a word.
+TEST_F(GlyphSheet, EveryGlyphStandsInTheMiddleOfItsCell) {
+    const GlyphTable& glyphs = h.program().glyphs;
+    for (int g = 0; g < 41; ++g) {
+        const Extent drawn = extentOf(glyphs, g, 0);
+        const int left = drawn.firstColumn, right = 4 - drawn.lastColumn;
+        EXPECT_LE(std::abs(left - right), 1)
+            << test::kGlyphChars[g] << ": " << left << " columns free on the left, " << right
+            << " on the right";
+    }
 }
 
 // The whole sheet in both sizes and every colour pair in use, the confusable pairs in words,
@@ -104,6 +162,55 @@ TEST_F(GlyphSheet, TestPageShowsEveryGlyphInBothSizes) {
     }
 
     test::writePicture(s, "", "glyphs");
+}
+
+// The page scaled into a window of w x h as the window scales it, as a PNG file.
+void writeAsWindow(const Raster& s, int w, int h, const std::filesystem::path& file) {
+    const std::vector<uint32_t> page = s.render();
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    const PageScaler scaler(pageRectInWindow(w, h, Aspect::Display4x3));
+    scaler.scale(page.data(), PageArea{0, 0, kPageWidth - 1, kPageHeight - 1}, window.data(), w);
+    writePng(window, w, h, file);
+}
+
+// A page of random text for a reader who has never seen the font: ten hiscore names of
+// letters and digits where the hiscore table stands them, and a line of every kind of
+// character in the colours of the help's contents, as a window of 640 x 480 and one of
+// 1280 x 960 show it, with what it says in a text file beside. BRAZZEL_READING_SEED gives
+// another page.
+TEST_F(GlyphSheet, ReadingPageAsTheWindowShowsIt) {
+    Program& p = h.program();
+    Raster& s = p.screen;
+    s.setPages(0, 0);
+    fillBox(s, kWholePage, kBackground);
+    s.draw(kOuterFrame);
+    const char* seedText = std::getenv("BRAZZEL_READING_SEED");
+    std::mt19937 random(seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 25);
+    const std::string_view lettersAndDigits = test::kGlyphChars.substr(0, 36);
+    const auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+
+    std::string truth;
+    constexpr int kNames = 10, kNameLength = 15;
+    for (int k = 1; k <= kNames; ++k) {
+        std::string name;
+        for (int i = 0; i < kNameLength; ++i) name += pick(lettersAndDigits);
+        draw(p, name, 55, 20 * k + 60, kEntryColours);
+        truth += name + "\n";
+    }
+    std::string line;
+    const std::string every = std::string(test::kGlyphChars) + "     .,!?-.,!?-";
+    for (int i = 0; i < 48; ++i) line += pick(every);
+    // A blank at either end could not be seen.
+    while (line.front() == ' ') line.front() = pick(lettersAndDigits);
+    while (line.back() == ' ') line.back() = pick(lettersAndDigits);
+    draw(p, line, 20, 300, kTitleColours);
+    truth += line + "\n";
+
+    const std::filesystem::path dir = std::filesystem::path(BRAZZEL_TEST_OUTPUT) / "reading";
+    std::filesystem::create_directories(dir);
+    writeAsWindow(s, 640, 480, dir / "page-640x480.png");
+    writeAsWindow(s, 1280, 960, dir / "page-1280x960.png");
+    std::ofstream(dir / "truth.txt") << truth;
 }
 
 }  // namespace

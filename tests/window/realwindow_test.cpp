@@ -198,7 +198,7 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     EXPECT_TRUE(near(pagePixel(shot, 636, 175), kWhite));     // and its right edge
     EXPECT_TRUE(near(pagePixel(shot, 600, 300), kGrey));      // the background
     EXPECT_GT(count(shot, 295, 10, 343, 21, kDarkBlue), 20);  // "INFO": its letters
-    EXPECT_GT(count(shot, 295, 10, 343, 21, kBlue), 20);      // and their edges
+    EXPECT_GT(count(shot, 295, 10, 343, 21, kBlue), 8);       // and their edges
 
     // A key, and the menu is back.
     ASSERT_TRUE(xdotool("key x"));

@@ -12,6 +12,8 @@ inline constexpr int kHelpFileNumber = 1;
 inline constexpr int kPictureFile = 7;
 // A picture that the installation tests for before it renames it.
 inline constexpr int kPlayerPictureFile = 2;
+// The journal of an update, read at the start while nothing else is open.
+inline constexpr int kJournalFile = 3;
 
 static_assert(kPictureFile != kCatalogueFile,
               "a round's set-up loads its pictures while the catalogue is open");

@@ -4,6 +4,7 @@
 
 #include "files/delivered.h"
 #include "files/filenumbers.h"
+#include "files/journal.h"
 #include "files/pictures.h"
 #include "platform/ascii.h"
 #include "program/program.h"
@@ -59,6 +60,8 @@ void Installer::open() {
 }
 
 void Installer::openAsTheMenuWould() {
+    // Nothing has started the game here, so an update it broke off is put right first.
+    recoverUpdate(p_.files);
     catalogue_.open();
     empty_ = catalogue_.length() == 0;
     header_ = empty_ ? CatalogueHeader{} : catalogue_.readHeader();
@@ -167,21 +170,24 @@ CatalogueImage Installer::image() {
 }
 
 // The pictures move first and the catalogue follows, so that it never names a picture that
-// is not there. Should the player end or restart in the error trap before the catalogue is
-// stored, the pictures move back under the names they had: no numbered picture is left
-// behind that the catalogue does not list.
+// is not there. The journal written before the first rename lets the next start move them back
+// should the program be killed in between; should the player end or restart in the error trap,
+// they go back at once. Either way no numbered picture is left that the catalogue does not
+// list.
 void Installer::install(const std::vector<Move>& moves, const CatalogueImage& image) {
-    p_.files.closeAll();
-    std::vector<Move> done;
+    Journal journal;
+    for (const Move& m : moves)
+        journal.steps.push_back(
+            {JournalStep::Kind::Move, p_.files.find(m.file).filename().string(), m.target});
+    journal.before = readWholeFile(p_.files, kCatalogueFile);
+    journal.after = image.bytes();
+    beginUpdate(p_.files, journal);
     try {
-        for (const Move& m : moves) {
-            const std::string spelt = p_.files.find(m.file).filename().string();
-            p_.files.rename(m.file, m.target);
-            done.push_back({spelt, m.target});
-        }
+        for (const JournalStep& m : journal.steps) p_.files.rename(m.from, m.to);
         catalogue_.store(image);
+        endUpdate(p_.files);
     } catch (...) {
-        for (auto m = done.rbegin(); m != done.rend(); ++m) p_.files.rename(m->target, m->file);
+        recoverUpdate(p_.files);
         throw;
     }
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "files/catalogue.h"
+#include "files/filenumbers.h"
+#include "files/journal.h"
 #include "files/pictures.h"
 #include "options/screens.h"
 #include "platform/keyboard.h"
@@ -135,43 +137,49 @@ class Removal {
     // n's in one step, so that no listed entry is ever without its pictures. A picture that
     // is already gone counts as deleted and a last picture that is gone is not moved, so that
     // an entry whose picture was lost can still be taken out here; the records and the count
-    // are written either way.
+    // are written either way. The journal lets the next start put a removal right that the
+    // program did not live to end, and the error trap's end or restart does so at once: undone
+    // while no picture has gone, finished once one has.
     void remove(const Section& section, int n, int c) {
-        const CatalogueImage before = catalogue_.image();
-        CatalogueImage image = before;
+        Journal journal;
+        journal.before = readWholeFile(p_.files, kCatalogueFile);
+        CatalogueImage image = catalogue_.image();
         if (n < c) (image.*section.setRecord)(n, entries_[static_cast<size_t>(c)]);
         (image.*section.setRecord)(c, entries_[0]);
         CatalogueHeader header = image.header();
         header.putCount(section.countField, c - 1);
         image.setHeader(header);
-        catalogue_.store(image);
+        journal.after = image.bytes();
 
         const std::vector<std::string> gone = section.pictures(n), last = section.pictures(c);
-        size_t done = 0;
-        auto movePictures = [&] {
-            for (; done < gone.size(); ++done) {
-                if (n < c && present(last[done]))
-                    p_.files.renameOver(last[done], gone[done]);
-                else if (present(gone[done]))
-                    p_.files.remove(gone[done]);
-            }
-        };
+        for (size_t k = 0; k < gone.size(); ++k) {
+            const std::string goneFile = spelt(gone[k]), lastFile = spelt(last[k]);
+            if (n < c && !lastFile.empty())
+                journal.steps.push_back({JournalStep::Kind::MoveOver, lastFile, gone[k]});
+            else if (!goneFile.empty())
+                journal.steps.push_back({JournalStep::Kind::Delete, goneFile, {}});
+        }
+        beginUpdate(p_.files, journal);
         try {
-            movePictures();
+            catalogue_.store(image);
+            for (const JournalStep& s : journal.steps) {
+                if (s.kind == JournalStep::Kind::MoveOver)
+                    p_.files.renameOver(s.from, s.to);
+                else
+                    p_.files.remove(s.from);
+            }
+            endUpdate(p_.files);
         } catch (...) {
-            // Ended or restarted in the error trap: the removal is undone while no picture
-            // has gone, and finished once one has, so that no picture is left that the
-            // catalogue does not list.
-            if (done == 0)
-                catalogue_.store(before);
-            else
-                movePictures();
+            recoverUpdate(p_.files);
             throw;
         }
         p_.files.closeAll();
     }
 
-    bool present(const std::string& name) const { return !p_.files.find(name).empty(); }
+    // The name as the directory spells it, or empty when there is no such file.
+    std::string spelt(const std::string& name) const {
+        return p_.files.find(name).filename().string();
+    }
 
     Program& p_;
     Catalogue catalogue_;

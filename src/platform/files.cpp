@@ -281,6 +281,20 @@ void FileService::rename(std::string_view from, std::string_view to) {
         const fs::path source = existing(from);
         const fs::path taken = find(to);
         if (!taken.empty() && taken != source) {
+            struct stat a {
+            }, b{};
+            if (faultDue() || ::lstat(source.c_str(), &a) != 0 || faultDue() ||
+                ::lstat(taken.c_str(), &b) != 0) {
+                trap_.raise(reason("Path/File access error", to));
+                continue;
+            }
+            // A rename broken off between its link and its unlink left the file under both
+            // names: it is finished now, as it would have ended.
+            if (a.st_dev == b.st_dev && a.st_ino == b.st_ino && S_ISREG(a.st_mode)) {
+                if (!faultDue() && ::unlink(source.c_str()) == 0) return;
+                trap_.raise(reason("Path/File access error", from));
+                continue;
+            }
             trap_.raise("File already exists: " + std::string(to));
             continue;
         }
@@ -411,6 +425,7 @@ void FileService::injectFault(int64_t nth, int error, bool lasting) {
 
 bool FileService::faultDue() {
     ++calls_;
+    if (hook_ && hook_(calls_)) return true;
     const bool due =
         fault_.nth > 0 && (calls_ == fault_.nth || (fault_.lasting && calls_ > fault_.nth));
     if (due) errno = fault_.error;

@@ -61,6 +61,10 @@ class FileService {
     void injectFault(int64_t nth, int error, bool lasting = false);
     // The calls made since the last injectFault (or since the service began).
     int64_t calls() const { return calls_; }
+    // For tests: asked before every call into the file system with its number, as calls()
+    // counts it; true makes that call fail with the errno that the hook set. A test stops the
+    // program there, as if it were killed, or looks at the directory as each call finds it.
+    void onEachCall(std::function<bool(int64_t call)> hook) { hook_ = std::move(hook); }
 
     // Told the name of every file the service looks for, before it looks: a recording of the
     // play keeps the file as it was when the game first looked.
@@ -106,6 +110,7 @@ class FileService {
     std::function<void(std::string_view)> watcher_;
     Fault fault_;
     int64_t calls_ = 0;
+    std::function<bool(int64_t)> hook_;
 };
 
 // True for a plain 8.3 name without path separator, drive or "..".

@@ -4,6 +4,7 @@
 #include "bitmap/warning.h"
 #include "files/catalogue.h"
 #include "files/delivered.h"
+#include "files/journal.h"
 #include "files/sheets.h"
 #include "program/palette.h"
 #include "program/program.h"
@@ -129,6 +130,9 @@ void systemCheck(Program& p) {
     s.setMode();
     setGamePalette(s);
     startScreen(p);
+    // An installation or removal that the program did not live to end is put right before
+    // anything is read; should that fail, the trap shows it on the start screen.
+    recoverUpdate(p.files);
 
     loadBitmap(p, kFontSheet.name);
     readGlyphTable(p);

@@ -1,0 +1,480 @@
+// Each update of the game directory stopped at every moment, and the game started once more on
+// what it left. A kill: the process ends at one of the update's calls into the file system,
+// in turn at each of them, without any clean-up. A power cut: after each call, the directory as
+// a file system that loses what was not flushed shows it; its changes to the directory since
+// the last flush of the directory are kept in their order up to any point, and a file holds the
+// bytes of its last flush (a file never flushed is empty). After the start each time:
+// brazzel.ini is 1209 bytes and wholly as before or as after, brazzel.dat too, the whole
+// directory is as before or as after, every listed entry has its pictures, no numbered picture
+// lies beyond the count, each picture is there exactly once, and a following installation
+// works.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/hiscore.h"
+#include "files/journal.h"
+#include "options_scenario.h"
+#include "platform/ascii.h"
+#include "platform/numbers.h"
+#include "round/hiscore.h"
+
+namespace {
+
+// The flushes that the game asks of the system, seen where it calls the C library: which call
+// into the file system made each, and which file it flushed (numbered as the power-cut test
+// numbers them).
+struct Flush {
+    int64_t call = 0;
+    bool directory = false;
+    int file = 0;
+    std::string bytes;  // of a file, as it was flushed
+};
+struct FlushLog {
+    bool on = false;
+    int64_t call = 0;            // the call in progress
+    std::map<ino_t, int> files;  // the number of each file in the directory
+    std::vector<Flush> flushes;
+} flushLog;
+
+void noteFlush(int fd) {
+    struct stat st {};
+    if (!flushLog.on || ::fstat(fd, &st) != 0) return;
+    Flush flush{flushLog.call, S_ISDIR(st.st_mode), 0, {}};
+    if (!flush.directory) {
+        auto it = flushLog.files.find(st.st_ino);
+        if (it == flushLog.files.end()) return;
+        flush.file = it->second;
+        // The game writes its new files write-only.
+        std::ifstream in("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+        flush.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    flushLog.flushes.push_back(std::move(flush));
+}
+
+}  // namespace
+
+// Every test of this program flushes through these; they only look on while a power-cut test
+// records.
+extern "C" int fsync(int fd) {
+    noteFlush(fd);
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+    noteFlush(fd);
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
+namespace brazzel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Update {
+    const char* name = "";
+    std::vector<std::string> figures{};
+    std::vector<Landscape> landscapes{};
+    std::map<std::string, std::string> loose{};  // the player's own pictures beside them
+    std::vector<std::string> steps{};            // in the options menu; none: a hiscore entry
+    std::vector<std::string> goes{};             // the pictures that the update takes away
+    std::string hiscores{};                      // brazzel.dat at the start
+    float hits = 0;                              // of the round before the hiscore entry
+};
+
+constexpr char kHiscoreScript[] = "wait 3\ntype ANNA\nkey ENTER\nwait 1\nkey x\n";
+constexpr char kNewFigure[] = "neu.bmp";
+const std::vector<std::string> kFollowingInstallation{"4",        "1",     "type NEU", "ENTER",
+                                                      "type NEU", "ENTER", "ESC"};
+constexpr char kTemporarySuffix[] = ".tmp";
+
+Listing listingOf(const fs::path& dir) {
+    Listing out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return out;
+}
+
+void write(const fs::path& dir, const Listing& files) {
+    fs::create_directories(dir);
+    for (const auto& [name, bytes] : files)
+        std::ofstream(dir / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A program on `dir` with `script`, its start made, whose trap notes what went wrong and ends
+// the run.
+struct Run {
+    Run(const fs::path& dir, const std::string& script) {
+        HeadlessOptions options;
+        options.directory = dir;
+        options.seed = 1;
+        machine = std::make_unique<HeadlessMachine>(options, parseScript(script));
+        p = std::make_unique<Program>(*machine);
+        p->machine.trap().install([this](const std::string& what) {
+            trapped.push_back(what);
+            throw ProgramEnd{1};
+        });
+    }
+    std::unique_ptr<HeadlessMachine> machine;
+    std::unique_ptr<Program> p;
+    std::vector<std::string> trapped;
+};
+
+// The start, then the update, with `hook` asked before each call of the update into the file
+// system. The calls that the update made.
+int64_t playUpdate(const Update& u, const fs::path& dir, std::function<bool(int64_t)> hook,
+                   std::vector<std::string>& trapped) {
+    const bool options = !u.steps.empty();
+    Run run(dir, options ? optionsScript(u.steps).text : kHiscoreScript);
+    Program& p = *run.p;
+    try {
+        systemCheck(p);
+        p.files.injectFault(0, 0);
+        p.files.onEachCall(std::move(hook));
+        if (options) {
+            if (mainMenu(p) == 3) optionsMenu(p);
+        } else {
+            p.game.hits = u.hits;
+            showHiscore(p);
+        }
+    } catch (const ProgramEnd&) {
+        run.trapped.push_back("the run ended before the update did");
+    }
+    trapped = run.trapped;
+    return p.files.calls();
+}
+
+std::string table(const std::vector<const char*>& scores) {
+    std::string t;
+    for (size_t k = 0; k < scores.size(); ++k)
+        t += padded("SPIELER " + decimal(static_cast<int>(k + 1))) + scores[k];
+    return t;
+}
+
+std::vector<Landscape> landscapes(int n) {
+    std::vector<Landscape> out;
+    for (int i = 1; i <= n; ++i)
+        out.push_back({"LAND " + decimal(i), standardPositions(), static_cast<uint8_t>(i + 2),
+                       static_cast<uint8_t>(i + 7)});
+    return out;
+}
+
+const std::vector<std::string> kFiveFigures{"A", "B", "C", "D", "E"};
+
+std::vector<std::string> landscapeInstallation() {
+    std::vector<std::string> steps{"4", "2", "type WUESTE", "ENTER", "type WUESTEB", "ENTER"};
+    for (int i = 0; i < 10; ++i) steps.push_back("type 100");
+    return steps + std::vector<std::string>{"type OASE", "ENTER", "ESC"};
+}
+
+const Update kUpdates[] = {
+    {.name = "AFigureInstallation",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(1),
+     .loose = {{"pirat.bmp", figureBmp(3)}},
+     .steps = {"4", "1", "type PIRAT", "ENTER", "type PIRAT", "ENTER", "ESC"}},
+    {.name = "ALandscapeInstallation",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(1),
+     .loose = {{"wueste.bmp", landscapeBmp(5)}, {"wuesteb.bmp", landscapeBmp(6)}},
+     .steps = landscapeInstallation()},
+    {.name = "ARemovalInTheMiddle",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(1),
+     .steps = {"5", "1", "DOWN", "ENTER", "ESC"},
+     .goes = {"figur2.bmp"}},
+    {.name = "ARemovalOfTheLastEntry",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(1),
+     .steps = {"5", "1", "DOWN", "DOWN", "DOWN", "DOWN", "ENTER", "ESC"},
+     .goes = {"figur5.bmp"}},
+    {.name = "ALandscapeRemovalInTheMiddle",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(3),
+     .steps = {"5", "2", "ENTER", "ESC"},
+     .goes = {"land1a.bmp", "land1b.bmp"}},
+    {.name = "ASetting",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(1),
+     .steps = {"2", "1", "ENTER", "ESC"}},
+    {.name = "AHiscoreEntry",
+     .figures = kFiveFigures,
+     .landscapes = landscapes(1),
+     .hiscores = table({"090.00", "080.00", "070.00", "060.00", "050.00", "040.00", "030.00",
+                        "020.00", "010.00", "005.00"}),
+     .hits = 45},
+};
+
+void PrintTo(const Update& u, std::ostream* os) {
+    *os << u.name;
+}
+
+// The directory before the update, as the player left it.
+Listing fixture(const Update& u) {
+    Harness h;
+    copyGameFiles(h.dir);
+    installContent(h, u.figures, u.landscapes);
+    for (const auto& [name, bytes] : u.loose) h.dir.write(name, bytes);
+    if (!u.hiscores.empty()) h.dir.write(kHiscoreName, u.hiscores);
+    h.dir.write(kNewFigure, figureBmp(4));
+    return listing(h.dir);
+}
+
+int16_t count(const std::string& catalogue, HeaderField field) {
+    return usableCount(static_cast<int16_t>(
+        textToNumber(std::string_view(catalogue).substr(field.position - 1, field.length))));
+}
+
+bool isPicture(const std::string& name) {
+    const std::string upper = upperCase(name);
+    return upper.size() > 4 && upper.substr(upper.size() - 4) == ".BMP" && !deliveredFile(name);
+}
+
+// The game's files: what a write that was broken off left beside them is none.
+Listing gameFiles(Listing files) {
+    for (auto it = files.begin(); it != files.end();) {
+        const std::string& name = it->first;
+        const bool temporary = name.size() > 4 && name.substr(name.size() - 4) == kTemporarySuffix;
+        it = temporary ? files.erase(it) : std::next(it);
+    }
+    return files;
+}
+
+// What is wrong with the directory `now` after a start, against the directory before and after
+// a run of the update without a stop; "" when nothing is.
+std::string damage(const Update& u, const Listing& all, const Listing& before,
+                   const Listing& after) {
+    const Listing now = gameFiles(all);
+    std::string out;
+    if (now.count(kJournalName)) out += "the journal is left; ";
+    for (const char* name : {kCatalogueName, kHiscoreName}) {
+        auto it = now.find(name), was = before.find(name), will = after.find(name);
+        const bool asBefore = it == now.end() ? was == before.end()
+                                              : was != before.end() && was->second == it->second;
+        const bool asAfter = it != now.end() && will != after.end() && will->second == it->second;
+        if (!asBefore && !asAfter) out += std::string(name) + " is neither as before nor after; ";
+    }
+    auto catalogue = now.find(kCatalogueName);
+    if (catalogue == now.end() || catalogue->second.size() != kCatalogueLength) {
+        out += "brazzel.ini is not 1209 bytes; ";
+    } else {
+        const int figures = count(catalogue->second, kFigureCountField);
+        const int landscapes = count(catalogue->second, kLandscapeCountField);
+        for (int n = 1; n <= kMaxInstalled; ++n) {
+            const bool listed[] = {n <= figures, n <= landscapes, n <= landscapes};
+            const std::string names[] = {figureFileName(n), landscapeFileName(n, kBeforePicture),
+                                         landscapeFileName(n, kAfterPicture)};
+            for (int k = 0; k < 3; ++k) {
+                if (listed[k] && !now.count(names[k])) out += names[k] + " is missing; ";
+                if (!listed[k] && now.count(names[k])) out += names[k] + " lies beyond the count; ";
+            }
+        }
+    }
+    for (const auto& [name, bytes] : before) {
+        if (!isPicture(name)) continue;
+        int copies = 0;
+        for (const auto& entry : now) copies += entry.second == bytes;
+        const bool goes = std::find(u.goes.begin(), u.goes.end(), name) != u.goes.end();
+        if (copies > 1 || (copies == 0 && !goes))
+            out += "the picture of " + name + " is there " + decimal(copies) + " times; ";
+    }
+    if (now != before && now != after)
+        out += "neither as before nor after: " + differences(now, after);
+    return out;
+}
+
+// The game started once more on `dir`, then a figure installed there; "" when the start left
+// the directory whole and the installation went as it should.
+std::string startAgain(const Update& u, const fs::path& dir, const Listing& before,
+                       const Listing& after) {
+    Run run(dir, optionsScript(kFollowingInstallation).text);
+    Program& p = *run.p;
+    Listing started;
+    try {
+        systemCheck(p);
+        started = listingOf(dir);
+        if (mainMenu(p) == 3) optionsMenu(p);
+    } catch (const ProgramEnd&) {
+    }
+    if (!run.trapped.empty()) return "the start trapped: " + run.trapped.front();
+    std::string out = damage(u, started, before, after);
+    if (!out.empty()) return out;
+
+    // The new figure takes the next number, and nothing else changes but the catalogue.
+    const int n = count(started.at(kCatalogueName), kFigureCountField) + 1;
+    Listing expected = renamed(gameFiles(started), kNewFigure, figureFileName(n));
+    Listing ended = gameFiles(listingOf(dir));
+    const std::string catalogue = ended[kCatalogueName];
+    expected[kCatalogueName] = catalogue;
+    if (count(catalogue, kFigureCountField) != n || differences(ended, expected) != "")
+        out += "the following installation went wrong: " + differences(ended, expected);
+    return out;
+}
+
+class Stopped : public ::testing::TestWithParam<Update> {
+   protected:
+    void SetUp() override {
+        before = fixture(GetParam());
+        TempDir clean;
+        write(clean.path(), before);
+        std::vector<std::string> trapped;
+        calls = playUpdate(GetParam(), clean.path(), {}, trapped);
+        ASSERT_TRUE(trapped.empty()) << trapped.front();
+        after = gameFiles(listingOf(clean.path()));
+        ASSERT_NE(before, after) << "the update changed nothing";
+        ASSERT_EQ(damage(GetParam(), after, before, after), "");
+    }
+
+    Listing before, after;
+    int64_t calls = 0;
+};
+
+TEST_P(Stopped, AKillAtEachCallLeavesWhatTheNextStartMakesWhole) {
+    const Update& u = GetParam();
+    int damaged = 0;
+    for (int64_t k = 1; k <= calls; ++k) {
+        TempDir dir;
+        write(dir.path(), before);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<std::string> trapped;
+            playUpdate(
+                u, dir.path(),
+                [k](int64_t call) {
+                    if (call == k) ::raise(SIGKILL);
+                    return false;
+                },
+                trapped);
+            ::_exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "call " << k << " of " << calls << " was not reached";
+        const std::string wrong = startAgain(u, dir.path(), before, after);
+        damaged += !wrong.empty();
+        EXPECT_EQ(wrong, "") << "killed at call " << k << " of " << calls;
+    }
+    std::printf("[   kills  ] %s: %lld kills, %d left damage\n", u.name,
+                static_cast<long long>(calls), damaged);
+}
+
+// One file of the directory as the update's calls find it: which file it is (an inode number
+// is used again once its file is gone, so each new file gets a number of its own here) and its
+// bytes.
+struct Seen {
+    int file = 0;
+    std::string bytes;
+};
+using Snapshot = std::map<std::string, Seen>;
+
+// The directory as it stands, its files numbered: on from `files` for those not there before.
+Snapshot look(const fs::path& dir, int& files) {
+    Snapshot now;
+    std::map<ino_t, int> numbers;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;
+        auto it = flushLog.files.find(st.st_ino);
+        numbers[st.st_ino] = it != flushLog.files.end() ? it->second : ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        now[entry.path().filename().string()] = {numbers[st.st_ino],
+                                                 {std::istreambuf_iterator<char>(in), {}}};
+    }
+    flushLog.files = numbers;
+    return now;
+}
+
+TEST_P(Stopped, APowerCutAfterEachCallLeavesWhatTheNextStartMakesWhole) {
+    const Update& u = GetParam();
+    TempDir dir;
+    write(dir.path(), before);
+
+    // seen[k]: the directory after k calls of the update.
+    std::vector<Snapshot> seen;
+    int files = 0;
+    std::vector<std::string> trapped;
+    flushLog = {};
+    flushLog.on = true;
+    playUpdate(
+        u, dir.path(),
+        [&](int64_t call) {
+            flushLog.call = call;
+            seen.push_back(look(dir.path(), files));
+            return false;
+        },
+        trapped);
+    seen.push_back(look(dir.path(), files));
+    flushLog.on = false;
+    ASSERT_TRUE(trapped.empty()) << trapped.front();
+    const int64_t made = static_cast<int64_t>(seen.size()) - 1;
+    ASSERT_EQ(made, calls);
+    const int initialFiles = static_cast<int>(seen[0].size());
+
+    // What file f holds after a power cut that follows call k.
+    auto kept = [&](int f, int64_t k) -> std::string {
+        for (auto it = flushLog.flushes.rbegin(); it != flushLog.flushes.rend(); ++it)
+            if (it->call <= k && !it->directory && it->file == f) return it->bytes;
+        if (f > initialFiles) return "";
+        for (const auto& [name, s] : seen[0])
+            if (s.file == f) return s.bytes;
+        return "";
+    };
+    // A cut: each name with its file and what the file holds. Names of one file stay links
+    // of one file, as a rename broken off between its link and its unlink leaves them.
+    using Cut = std::map<std::string, std::pair<int, std::string>>;
+    std::set<Cut> cuts;
+    for (int64_t k = 1; k <= made; ++k) {
+        int64_t flushed = 0;
+        for (const Flush& f : flushLog.flushes)
+            if (f.directory && f.call <= k) flushed = f.call;
+        for (int64_t j = flushed; j <= k; ++j) {
+            Cut cut;
+            for (const auto& [name, s] : seen[static_cast<size_t>(j)])
+                cut[name] = {s.file, kept(s.file, k)};
+            cuts.insert(std::move(cut));
+        }
+    }
+    int damaged = 0;
+    for (const Cut& cut : cuts) {
+        TempDir copy;
+        std::map<int, fs::path> made;
+        Listing files;
+        for (const auto& [name, file] : cut) {
+            files[name] = file.second;
+            auto first = made.find(file.first);
+            if (first != made.end()) {
+                fs::create_hard_link(first->second, copy.path() / name);
+                continue;
+            }
+            made[file.first] = copy.path() / name;
+            write(copy.path(), {{name, file.second}});
+        }
+        const std::string wrong = startAgain(u, copy.path(), before, after);
+        damaged += !wrong.empty();
+        EXPECT_EQ(wrong, "") << differences(files, before);
+    }
+    std::printf("[power cut] %s: %lld calls, %zu states, %d left damage\n", u.name,
+                static_cast<long long>(made), cuts.size(), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, Stopped, ::testing::ValuesIn(kUpdates),
+                         [](const testing::TestParamInfo<Update>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace brazzel::test

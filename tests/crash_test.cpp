@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -113,18 +114,20 @@ void write(const fs::path& dir, const Listing& files) {
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A program on `dir` with `script`, its start made, whose trap notes what went wrong and ends
-// the run.
+// What the player answers in the error trap.
+enum class Answer { End, Retry };
+
+// A program on `dir` with `script`, whose trap notes what went wrong and answers as told.
 struct Run {
-    Run(const fs::path& dir, const std::string& script) {
+    Run(const fs::path& dir, const std::string& script, Answer answer = Answer::End) {
         HeadlessOptions options;
         options.directory = dir;
         options.seed = 1;
         machine = std::make_unique<HeadlessMachine>(options, parseScript(script));
         p = std::make_unique<Program>(*machine);
-        p->machine.trap().install([this](const std::string& what) {
+        p->machine.trap().install([this, answer](const std::string& what) {
             trapped.push_back(what);
-            throw ProgramEnd{1};
+            if (answer == Answer::End) throw ProgramEnd{1};
         });
     }
     std::unique_ptr<HeadlessMachine> machine;
@@ -135,9 +138,9 @@ struct Run {
 // The start, then the update, with `hook` asked before each call of the update into the file
 // system. The calls that the update made.
 int64_t playUpdate(const Update& u, const fs::path& dir, std::function<bool(int64_t)> hook,
-                   std::vector<std::string>& trapped) {
+                   std::vector<std::string>& trapped, Answer answer = Answer::End) {
     const bool options = !u.steps.empty();
-    Run run(dir, options ? optionsScript(u.steps).text : kHiscoreScript);
+    Run run(dir, options ? optionsScript(u.steps).text : kHiscoreScript, answer);
     Program& p = *run.p;
     try {
         systemCheck(p);
@@ -370,6 +373,49 @@ TEST_P(Stopped, AKillAtEachCallLeavesWhatTheNextStartMakesWhole) {
     }
     std::printf("[   kills  ] %s: %lld kills, %d left damage\n", u.name,
                 static_cast<long long>(calls), damaged);
+}
+
+// A fault that lasts from call k on: the error trap's end finds the undo failing too, and
+// the next start puts the directory right.
+TEST_P(Stopped, AFaultThatLastsIsPutRightByTheNextStart) {
+    const Update& u = GetParam();
+    for (int64_t k = 1; k <= calls; ++k) {
+        TempDir dir;
+        write(dir.path(), before);
+        std::vector<std::string> trapped;
+        playUpdate(
+            u, dir.path(),
+            [k](int64_t call) {
+                errno = EIO;
+                return call >= k;
+            },
+            trapped);
+        EXPECT_FALSE(trapped.empty()) << "call " << k;
+        EXPECT_EQ(startAgain(u, dir.path(), before, after), "")
+            << "failing from call " << k << " of " << calls << " on: " << trapped.front();
+    }
+}
+
+// Two calls in a row fail (a rename's unlink and the unlink that would take its new name back
+// again, say) and the player retries: the update ends as without them.
+TEST_P(Stopped, TwoFailuresInARowAndARetryEndAsWithoutThem) {
+    const Update& u = GetParam();
+    for (int64_t k = 1; k <= calls; ++k) {
+        TempDir dir;
+        write(dir.path(), before);
+        std::vector<std::string> trapped;
+        playUpdate(
+            u, dir.path(),
+            [k](int64_t call) {
+                errno = EIO;
+                return call == k || call == k + 1;
+            },
+            trapped, Answer::Retry);
+        EXPECT_FALSE(trapped.empty()) << "call " << k;
+        EXPECT_EQ(differences(gameFiles(listingOf(dir.path())), after), "")
+            << "failing at calls " << k << " and " << k + 1 << " of " << calls << ": "
+            << (trapped.empty() ? "" : trapped.front());
+    }
 }
 
 // One file of the directory as the update's calls find it: which file it is (an inode number

@@ -133,11 +133,20 @@ bool anyMadeThatCannotBeUndone(FileService& files, const Journal& journal) {
     });
 }
 
+// The catalogue holds `bytes` afterwards. One that holds them already is not written again: it
+// may be a file that the player may only read, which the update never came to write.
+void storeCatalogue(FileService& files, const std::string& bytes) {
+    files.open(kCatalogueName, kCatalogueFile, Access::Byte);
+    const bool stored = readWholeFile(files, kCatalogueFile) == bytes;
+    files.close(kCatalogueFile);
+    if (!stored) files.replace(kCatalogueName, bytes);
+}
+
 // Each rename that was made goes back, the last first, and the catalogue as it was.
 void undo(FileService& files, const Journal& journal) {
     for (auto s = journal.steps.rbegin(); s != journal.steps.rend(); ++s)
         if (s->kind == JournalStep::Kind::Move && holds(files, s->to)) files.rename(s->to, s->from);
-    files.replace(kCatalogueName, journal.before);
+    storeCatalogue(files, journal.before);
 }
 
 // Each step that was not made yet, in order, and the catalogue as it was to be.
@@ -151,7 +160,7 @@ void finish(FileService& files, const Journal& journal) {
         else
             files.remove(s.from);
     }
-    files.replace(kCatalogueName, journal.after);
+    storeCatalogue(files, journal.after);
 }
 
 }  // namespace
@@ -213,6 +222,7 @@ void endUpdate(FileService& files) {
 
 void recoverUpdate(FileService& files) {
     if (files.find(kJournalName).empty()) return;
+    files.closeAll();
     files.open(kJournalName, kJournalFile, Access::Byte);
     const int32_t length = files.length(kJournalFile);
     const std::string bytes = length <= kLargestJournal ? readWholeFile(files, kJournalFile) : "";

@@ -12,41 +12,7 @@
 
 namespace brazzel {
 
-const char kMachineOptionsHelp[] =
-    "  --fullscreen      start in full screen\n"
-    "  --scale N         window of N times 640 x 480\n"
-    "  --no-aspect       square pixels instead of the 4:3 monitor of the original\n"
-    "  --renderer surface|texture\n"
-    "                    how the picture reaches the window: scaled by the game into the\n"
-    "                    window's surface, or by the renderer from a texture (default: the\n"
-    "                    surface where the renderer is not accelerated)\n"
-    "  --verbose         say which way the picture takes, and why\n"
-    "  --headless        no window and no sound: play the script FILE in virtual time\n"
-    "  --seed N          fix the random generator\n"
-    "  --time HH:MM:SS   the virtual clock's time of day at the start (default 12:00:00)\n"
-    "  --shots DIR       where the script's 'shot NAME' lines write NAME.png\n"
-    "  --wav FILE        write all speaker output as 44.1 kHz mono WAV\n";
-
-const char kScriptHelp[] =
-    "Script lines (times in virtual seconds, '#' starts a comment):\n"
-    "  wait S | key K | type TEXT | move X Y | press | release | rpress | rrelease\n"
-    "  click X Y | shot NAME | close\n"
-    "K is a character or ENTER ESC BACKSPACE SPACE UP DOWN LEFT RIGHT F1..F12; each key of\n"
-    "'type' takes one frame (1/60 s), and 'click' releases one frame after the press;\n"
-    "'close' does what closing the window does. A wait lasts at most a day.\n";
-
 namespace {
-
-bool parseTime(const std::string& text, double& seconds) {
-    int h = 0, m = 0, s = 0;
-    char c1 = 0, c2 = 0;
-    std::istringstream in(text);
-    if (!(in >> h >> c1 >> m >> c2 >> s) || c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 ||
-        m > 59 || s < 0 || s > 59 || in.peek() != EOF)
-        return false;
-    seconds = h * 3600.0 + m * 60.0 + s;
-    return true;
-}
 
 // A run that ends in text mode (the font sheet is missing) leaves its message on the screen,
 // as a DOS prompt would. The message goes to the terminal as well, where a headless run has
@@ -75,65 +41,6 @@ void lingerOnTextScreen(Machine& machine) {
 }
 
 }  // namespace
-
-std::string optionValue(const std::vector<std::string>& args, size_t& i,
-                        const std::function<void(const std::string&)>& usageError) {
-    if (i + 1 >= args.size()) usageError(args[i] + " needs a value");
-    return args[++i];
-}
-
-bool takeMachineOption(const std::vector<std::string>& args, size_t& i, MachineOptions& o,
-                       const std::function<void(const std::string&)>& usageError) {
-    const std::string& a = args[i];
-    auto value = [&] { return optionValue(args, i, usageError); };
-    auto integer = [&](const std::string& text) {
-        char* end = nullptr;
-        long v = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0') usageError(a + " wants a whole number");
-        return v;
-    };
-    if (a == "--headless") {
-        o.headless = true;
-    } else if (a == "--fullscreen") {
-        o.fullscreen = true;
-    } else if (a == "--no-aspect") {
-        o.squarePixels = true;
-    } else if (a == "--renderer") {
-        const std::string way = value();
-        if (way == "surface")
-            o.presentPath = PresentPath::Surface;
-        else if (way == "texture")
-            o.presentPath = PresentPath::Texture;
-        else
-            usageError("--renderer wants surface or texture");
-    } else if (a == "--verbose") {
-        o.verbose = true;
-    } else if (a == "--scale") {
-        long n = integer(value());
-        if (n < 1 || n > 16) usageError("--scale wants 1..16");
-        o.scale = static_cast<int>(n);
-    } else if (a == "--script") {
-        o.script = value();
-    } else if (a == "--seed") {
-        o.seed = static_cast<double>(integer(value()));
-    } else if (a == "--time") {
-        if (!parseTime(value(), o.startTime)) usageError("--time wants HH:MM:SS");
-    } else if (a == "--shots") {
-        o.shots = value();
-    } else if (a == "--wav") {
-        o.wav = value();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-std::string machineOptionsConflict(const MachineOptions& o) {
-    if (o.headless && o.script.empty()) return "--headless needs --script FILE";
-    if (!o.headless && (!o.script.empty() || o.seed || !o.shots.empty() || !o.wav.empty()))
-        return "--script, --seed, --time, --shots and --wav go with --headless";
-    return {};
-}
 
 int runOnMachine(const MachineOptions& o, const char* program,
                  const std::function<int(Machine&)>& run) {

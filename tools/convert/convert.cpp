@@ -17,7 +17,7 @@
 #include "bmpwriter.h"
 #include "options/installing.h"
 #include "platform/ascii.h"
-#include "shell/launch.h"
+#include "shell/commandline.h"
 
 namespace brazzel::convert {
 
@@ -222,6 +222,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     InstallRequest request;
     int positionSources = 0;
     std::vector<std::string> installOnly;  // options that mean nothing without --install
+    // The picker's options, known by name and whether they take a value.
+    MachineOptions unused;
+    const OptionTable machineRows = machineOptionRows(unused);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -229,7 +232,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             into = args[++i];
             return true;
         };
-        const MachineOption* machine = findMachineOption(a);
+        const OptionRow* machine = findOption(machineRows, a);
         if (optionsEnd || a.empty() || a[0] != '-' || a == "-") {
             files.push_back(a);
         } else if (a == "--") {
@@ -277,7 +280,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else if (machine) {
             // The picker's own options, handed on to it.
             request.pickerOptions.push_back(a);
-            if (machine->takesValue) {
+            if (!machine->value.empty()) {
                 std::string v;
                 if (!value(v)) return usage(err, a + " needs a value");
                 request.pickerOptions.push_back(v);

@@ -27,13 +27,7 @@ using namespace brazzel::positions;
 
 constexpr char kProgram[] = "brazzel-positions";
 
-constexpr char kUsage[] =
-    "usage: brazzel-positions [--figure FIGURE.bmp] [--positions \"X1 Y1 ... X5 Y5\"]\n"
-    "                         [window or headless options] LAND.bmp [AFTER.bmp]\n"
-    "       brazzel-positions --preview OUT.png --positions \"X1 Y1 ... X5 Y5\"\n"
-    "                         [--figure FIGURE.bmp] LAND.bmp\n"
-    "       brazzel-positions --help | --version\n"
-    "\n"
+constexpr char kAbout[] =
     "Shows a converted landscape as a round shows it, with a figure's 50 x 70 outline (or\n"
     "the figure FIGURE.bmp, black see-through) under the mouse, standing where the mouse\n"
     "points, exactly where the round will draw it. Five clicks set the five target\n"
@@ -42,24 +36,11 @@ constexpr char kUsage[] =
     "picture after the explosion, and back. ENTER prints the ten numbers as the installation\n"
     "screen asks for them (X, then Y, of each position) and writes them to LAND.pos beside\n"
     "the landscape, for brazzel-convert --positions-file; ESC ends without writing. The\n"
-    "positions start from --positions, or from LAND.pos when it is there.\n"
-    "\n"
-    "  --figure FIGURE.bmp   a figure to show instead of the outline\n"
-    "  --positions \"...\"     ten numbers, X and Y of each position as the installation\n"
-    "                        screen asks for them: X 0 to 580, Y 69 to 289\n"
-    "  --preview OUT.png     no window: the landscape with the figure (or its outline) at\n"
-    "                        the five positions, the round's status panel above, as a\n"
-    "                        640 x 480 PNG, as the window shows it at 4:3\n";
+    "positions start from --positions, or from LAND.pos when it is there.\n";
 
 constexpr char kExitStatus[] =
     "Exit status: 0 when the positions were written (or the preview), 2 when ended without\n"
     "writing, 3 when the script ran out, 1 on an error.\n";
-
-[[noreturn]] void usageError(const std::string& message) {
-    std::cerr << kProgram << ": " << message << "\n"
-              << "Try '" << kProgram << " --help'.\n";
-    std::exit(1);
-}
 
 [[noreturn]] void failure(const std::string& message) {
     std::cerr << kProgram << ": " << message << "\n";
@@ -109,47 +90,68 @@ void writePositions(const fs::path& file, const std::string& text) {
 
 int main(int argc, char** argv) {
     brazzel::MachineOptions machine;
-    std::vector<std::string> args(argv + 1, argv + argc), files;
-    std::string figure, preview, positions;
-    bool positionsGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&] { return brazzel::optionValue(args, i, usageError); };
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage << brazzel::kMachineOptionsHelp << "\n"
-                      << brazzel::kScriptHelp << "\n"
-                      << kExitStatus;
-            return 0;
-        } else if (a == "--version") {
-            std::cout << kProgram << " " BRAZZEL_VERSION "\n";
-            return 0;
-        } else if (a == "--figure") {
-            figure = value();
-        } else if (a == "--preview") {
-            preview = value();
-        } else if (a == "--positions") {
-            positions = value();
-            positionsGiven = true;
-        } else if (a.empty() || a[0] != '-') {
-            files.push_back(a);
-        } else if (!brazzel::takeMachineOption(args, i, machine, usageError)) {
-            usageError("unknown option '" + a + "'");
-        }
-    }
-    if (files.empty() || files.size() > 2)
-        usageError(files.empty() ? "name the landscape" : "too many file names");
+    std::string figure, preview;
     std::optional<Positions> start;
-    Positions given{};
-    if (positionsGiven) {
-        if (!toPositions(positions, given))
-            usageError("--positions wants ten whole numbers from 0 to 999");
-        start = given;
+    constexpr unsigned kAnyWay = brazzel::kInWindow | brazzel::kHeadless | brazzel::kPreview;
+    brazzel::OptionTable rows{
+        {"--figure", "FIGURE.bmp", "a figure to show instead of the outline", kAnyWay,
+         [&](const std::string& v) {
+             figure = v;
+             return std::string();
+         }},
+        {"--positions", "\"X1 Y1 ... X5 Y5\"",
+         "ten numbers, X and Y of each position as the installation screen asks\n"
+         "for them: X 0 to 580, Y 69 to 289",
+         kAnyWay,
+         [&](const std::string& v) {
+             Positions given{};
+             if (!toPositions(v, given))
+                 return std::string("--positions wants ten whole numbers from 0 to 999");
+             start = given;
+             return std::string();
+         }},
+        {"--preview", "OUT.png",
+         "no window: the landscape with the figure (or its outline) at the five\n"
+         "positions, the round's status panel above, as a 640 x 480 PNG, as the\n"
+         "window shows it at 4:3",
+         brazzel::kPreview,
+         [&](const std::string& v) {
+             preview = v;
+             return std::string();
+         },
+         brazzel::kPreview, "--positions"},
+    };
+    for (brazzel::OptionRow& row : brazzel::machineOptionRows(machine))
+        rows.push_back(std::move(row));
+    std::string error;
+    const brazzel::CommandLine line = brazzel::readCommandLine(
+        std::vector<std::string>(argv + 1, argv + argc), rows, true, error);
+    if (!error.empty()) brazzel::usageError(kProgram, error);
+    if (line.ask == brazzel::CommandLine::Ask::Help) {
+        std::cout << brazzel::usageLines(kProgram, rows,
+                                         {{brazzel::kInWindow, "LAND.bmp [AFTER.bmp]"},
+                                          {brazzel::kHeadless, "LAND.bmp [AFTER.bmp]"},
+                                          {brazzel::kPreview, "LAND.bmp"}})
+                  << "\n"
+                  << kAbout << "\n"
+                  << brazzel::optionLines(rows) << "\n"
+                  << brazzel::kScriptHelp << "\n"
+                  << kExitStatus;
+        return 0;
     }
+    if (line.ask == brazzel::CommandLine::Ask::Version) {
+        std::cout << kProgram << " " BRAZZEL_VERSION "\n";
+        return 0;
+    }
+    const std::vector<std::string>& files = line.operands;
+    if (files.empty() || files.size() > 2)
+        brazzel::usageError(kProgram, files.empty() ? "name the landscape" : "too many file names");
+    if (line.way == brazzel::kPreview && files.size() > 1)
+        brazzel::usageError(kProgram, "--preview takes one landscape");
     const fs::path landscape = files[0];
     const fs::path posFile = fs::path(landscape).replace_extension(".pos");
 
     Pictures pictures;
-    std::string error;
     if (!readPictures(landscape, files.size() > 1 ? fs::path(files[1]) : fs::path(), figure,
                       fontPlaces(landscape), pictures, error))
         failure(error);
@@ -158,9 +160,7 @@ int main(int argc, char** argv) {
                   << " or this program, so the panel has no letters\n";
 
     try {
-        if (!preview.empty()) {
-            if (!start) usageError("--preview needs --positions");
-            if (files.size() > 1) usageError("--preview takes one landscape");
+        if (line.way == brazzel::kPreview) {
             brazzel::HeadlessMachine headless(brazzel::HeadlessOptions{}, {});
             drawPreview(headless, pictures, *start);
             writeWindowPng(headless, preview);
@@ -170,12 +170,11 @@ int main(int argc, char** argv) {
         failure(e.what());
     }
 
-    if (const std::string conflict = brazzel::machineOptionsConflict(machine); !conflict.empty())
-        usageError(conflict);
     if (!start) {
         std::ifstream in(posFile, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (in && toPositions(text, given)) start = given;
+        Positions kept{};
+        if (in && toPositions(text, kept)) start = kept;
     }
     machine.dir = landscape.parent_path().empty() ? fs::path(".") : landscape.parent_path();
     return brazzel::runOnMachine(machine, kProgram, [&](brazzel::Machine& m) {

@@ -36,8 +36,8 @@ var Module = (function () {
   // back a data file of the game that has gone missing. The player's settings, hiscores and
   // pictures are never replaced. All files are fetched before any is written, so that a visit
   // broken off leaves the directory empty rather than half filled.
-  async function fill() {
-    var FS = Module.FS, dir = backend().directory;
+  async function fill(dir) {
+    var FS = Module.FS;
     var manifest = await (await fetch('game/files.json', { cache: 'no-cache' })).json();
     var present = FS.readdir(dir).filter(function (n) { return n !== '.' && n !== '..'; });
     var have = new Set(present.map(function (n) { return n.toLowerCase(); }));
@@ -58,7 +58,9 @@ var Module = (function () {
   }
 
   // ---- a player's picture ----
-  var kMaxPixels = 16e6;
+  // A huge photo is first made smaller by the browser: the converter needs no more pixels
+  // than this to fill 630 x 290.
+  var kShrinkAbovePixels = 16e6;
 
   async function convert(event) {
     event.preventDefault();
@@ -74,11 +76,9 @@ var Module = (function () {
     } catch (e) {
       return say(file.name + ': the browser cannot read this picture.', true);
     }
-    // A huge photo is first made smaller by the browser: the converter needs no more pixels
-    // than this to fill 630 x 290.
     var w = bitmap.width, h = bitmap.height;
-    if (w * h > kMaxPixels) {
-      var f = Math.sqrt(kMaxPixels / (w * h));
+    if (w * h > kShrinkAbovePixels) {
+      var f = Math.sqrt(kShrinkAbovePixels / (w * h));
       w = Math.max(1, Math.floor(w * f));
       h = Math.max(1, Math.floor(h * f));
     }
@@ -91,7 +91,11 @@ var Module = (function () {
     var pixels = context.getImageData(0, 0, w, h).data;
     var at = Module._malloc(pixels.length);
     var nameAt = Module._malloc(16);
-    if (!at || !nameAt) return say('Not enough memory for this picture.', true);
+    if (!at || !nameAt) {
+      Module._free(at);
+      Module._free(nameAt);
+      return say('Not enough memory for this picture.', true);
+    }
     Module.HEAPU8.set(pixels, at);
     Module.stringToUTF8(name, nameAt, 16);
     var why = text(Module._brazzel_web_convert(kind, dither, at, w, h, nameAt));
@@ -167,13 +171,13 @@ var Module = (function () {
     print: function (line) { console.log(line); },
     printErr: function (line) { console.error(line); },
     onRuntimeInitialized: function () {
-      backend().mount().then(fill).then(function () {
-        Module.brazzelStarted = performance.now();
-        Module.callMain([]);
-      }).catch(function (error) {
-        say('The game cannot start: ' + error, true);
-        console.error(error);
-      });
+      Module.callMain([]);
+    },
+    // Once the game directory is mounted, before the game starts.
+    brazzelPrepare: fill,
+    brazzelFailed: function (error) {
+      document.getElementById('panel').open = true;
+      say('The game cannot start: ' + error, true);
     },
     // The browser keeps nothing (storage full or refused): the player must know before
     // anything is lost.

@@ -1,6 +1,6 @@
 // brazzel in a web page: the game on the web backend in the page's game directory, and what
 // the page's panel does with that directory (a player's picture converted into it, the whole
-// directory out as one archive and back). The page fills the directory before it starts this.
+// directory out as one archive and back). The machine has the page fill the directory first.
 #include <algorithm>
 #include <cctype>
 #include <exception>
@@ -103,8 +103,9 @@ const char* brazzel_web_import(const char* zip, int length) {
 
 int main() {
     try {
-        brazzel::WebMachine machine(kDirectory, kCanvas);
-        const int status = brazzel::runGame(machine);
+        const auto machine = brazzel::WebMachine::open(kDirectory, kCanvas);
+        if (!machine) return 1;
+        const int status = brazzel::runGame(*machine);
         brazzel::announceGameEnd(status);
         return status;
     } catch (const std::exception& e) {

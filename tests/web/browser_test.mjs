@@ -1,16 +1,16 @@
 // The web page in a real browser: headless Chromium (Debian's), driven through puppeteer-core.
-// The headless build plays the same steps first; the page must show the same pages pixel for
-// pixel and leave the same files. Prints the frame rate while the crosshair moves, the time to
-// the main menu and the size of the download.
+// The headless build plays the steps of one table first; the page plays the same steps and must
+// show the same pages pixel for pixel and leave the same files. Prints the frame rate while the
+// crosshair moves, the time to the main menu and the size of the download.
 //
 //   node browser_test.mjs --page BUILD_WEB --host HOST_BUILD --work DIR [--shots DIR]
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import puppeteer from 'puppeteer-core';
+import { GamePage, kFramesPerSecond, launch, scriptOf, serve } from './page_driver.mjs';
 
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -73,6 +73,34 @@ fs.writeFileSync(picture, png(60, 80, (x, y) => {
   return [40 + 3 * x, 90, 200 - 2 * y, 255];
 }));
 
+// ---- the steps, for the headless build and the page alike ----
+// A line is one of the headless script; `{ headless }` lines only the headless build plays,
+// `{ page }` a step only the page takes, between the same lines.
+const systemCheck = Array.from({ length: 150 }, (_, i) => [`wait ${1 / 60}`, `shot start${String(i).padStart(3, '0')}`]);
+const visit = [
+  // The system check, shot every frame: every picture the page shows on its way is one of these.
+  { headless: systemCheck.flat() },
+  'wait 1', 'shot menu', { page: 'firstMenu' },
+  'click 60 190', 'wait 1', 'shot info', 'key x', 'wait 1', 'shot back-from-info',
+  'click 60 140', 'wait 1', 'shot options', 'key 2', 'wait 0.5',
+  'type 222222222222222222222222222222', 'key ENTER', 'wait 0.5', 'shot options-changed', 'key ESC', 'wait 1',
+  'shot back-from-options',
+  'click 60 40', 'wait 6', { page: 'crosshairMoves' }, 'key F5', 'wait 0.2', 'click 300 200', 'wait 35', 'shot hiscore',
+  { page: 'sounded' },
+  'type TESTER', 'key ENTER', 'wait 1', 'shot entered', 'key x', 'wait 1', 'shot back-from-hiscore',
+  { page: 'hiscoreKept' }, { page: 'uploadFigure' },
+  'click 60 140', 'wait 1', 'key 4', 'wait 0.5', 'key 1', 'wait 0.5', 'type KATZE', 'key ENTER', 'wait 0.5',
+  'type MIEZE', 'key ENTER', 'wait 1', 'shot installed', 'key ESC', 'wait 0.5', 'key ESC', 'wait 1',
+  'shot back-from-install',
+  'close',
+];
+// After a reload: the setting, the hiscore and the figure are still there.
+const revisit = [
+  'wait 3', 'shot menu2', { page: 'settingsKept' }, 'click 60 140', 'wait 1', 'shot options2', 'key ESC', 'wait 1',
+  'shot back-from-options2', 'click 60 240', 'wait 1', 'shot table', 'key x', 'wait 1', 'shot back-from-table',
+  'close',
+];
+
 // ---- the same steps in the headless build: the pages and files to compare with ----
 const game = path.join(options.host, 'game', 'brazzel');
 const converter = path.join(options.host, 'game', 'brazzel-convert');
@@ -85,292 +113,112 @@ const converted = spawnSync(converter, ['--figure', picture, figure], { encoding
 check(converted.status === 0, `brazzel-convert makes the figure (${converted.stderr.trim()})`);
 fs.copyFileSync(figure, path.join(referenceDir, 'katze.bmp'));
 
-// The page waits until it shows each of these; the start is shot every frame.
-const steps = [
-  ...Array.from({ length: 150 }, (_, i) => `wait ${1 / 60}\nshot start${String(i).padStart(3, '0')}`),
-  'wait 1', 'shot menu',
-  'click 60 190', 'wait 1', 'shot info', 'key x', 'wait 1', 'shot back-from-info',
-  'click 60 140', 'wait 1', 'shot options', 'key 2', 'wait 0.5',
-  'type 222222222222222222222222222222', 'key ENTER', 'wait 0.5', 'shot options-changed', 'key ESC', 'wait 1', 'shot back-from-options',
-  'click 60 40', 'wait 6', 'key F5', 'wait 0.2', 'click 300 200', 'wait 35', 'shot hiscore',
-  'type TESTER', 'key ENTER', 'wait 1', 'shot entered', 'key x', 'wait 1', 'shot back-from-hiscore',
-  'click 60 140', 'wait 1', 'key 4', 'wait 0.5', 'key 1', 'wait 0.5', 'type KATZE', 'key ENTER', 'wait 0.5',
-  'type MIEZE', 'key ENTER', 'wait 1', 'shot installed', 'key ESC', 'wait 0.5', 'key ESC', 'wait 1', 'shot back-from-install',
-  'close',
-];
-const afterReload = ['wait 3', 'shot menu2', 'click 60 140', 'wait 1', 'shot options2', 'key ESC', 'wait 1', 'shot back-from-options2',
-                     'click 60 240', 'wait 1', 'shot table', 'key x', 'wait 1', 'shot back-from-table', 'close'];
 const referenceShots = path.join(work, 'reference-shots');
 fs.mkdirSync(referenceShots);
-function playHeadless(name, lines) {
+function playHeadless(name, steps) {
   const script = path.join(work, `${name}.txt`);
-  fs.writeFileSync(script, lines.join('\n') + '\n');
+  fs.writeFileSync(script, scriptOf(steps).join('\n') + '\n');
   const run = spawnSync(game, ['--headless', '--script', script, '--dir', referenceDir, '--shots', referenceShots],
                         { encoding: 'utf8' });
   check(run.status === 0, `the headless build plays ${name} (status ${run.status} ${run.stderr.trim()})`);
 }
-playHeadless('visit', steps);
+playHeadless('visit', visit);
 const referenceFiles = {};
 for (const name of ['brazzel.ini', 'brazzel.dat']) referenceFiles[name] = fs.readFileSync(path.join(referenceDir, name));
-playHeadless('revisit', afterReload);
+playHeadless('revisit', revisit);
 
 const references = {};
 for (const file of fs.readdirSync(referenceShots))
   references[file.replace(/\.png$/, '')] = fs.readFileSync(path.join(referenceShots, file)).toString('base64');
 const startFrames = Object.keys(references).filter((n) => n.startsWith('start'));
+const shotsOf = (steps) => scriptOf(steps).filter((l) => l.startsWith('shot ')).map((l) => l.slice(5));
 
 // ---- the page, served from here ----
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
-    server.stdout.on('data', (data) => {
-      const port = /port (\d+)/.exec(String(data));
-      if (port) resolve({ server, url: `http://127.0.0.1:${port[1]}/` });
-    });
-    server.on('exit', (code) => reject(new Error(`the web server ended (${code})`)));
-  });
-}
-
-function chromium() {
-  if (options.chromium) return options.chromium;
-  if (fs.existsSync('/usr/bin/chromium')) return '/usr/bin/chromium';
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium: install Debian\'s chromium package (bash scripts/setup)');
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
+const same = (bytes, buffer) => bytes !== null && Buffer.from(bytes).equals(buffer);
 const { server, url } = await serve(options.page);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-chromium-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, userDataDir: profile, args });
+const browser = await launch(profile, options.chromium);
 const figures = {};
+const driver = { references, check, shots: shotsOut };
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 800 });
-  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') console.log(`page console: ${message.text()}`);
-  });
-  // From the very start, every picture the canvas shows is kept, by its hash.
-  await page.evaluateOnNewDocument(() => {
-    window.brazzelSeen = [];
-    const hash = (data) => {
-      let h = 0x811c9dc5;
-      for (let i = 0; i < data.length; i += 4) {
-        h = Math.imul(h ^ data[i], 16777619);
-        h = Math.imul(h ^ data[i + 1], 16777619);
-        h = Math.imul(h ^ data[i + 2], 16777619);
+  const game = await GamePage.open(browser, driver);
+  const page = game.page;
+
+  // The page's own steps in the table.
+  const actions = {
+    // The watcher takes the canvas at the next animation frame: the first time it saw the menu.
+    async firstMenu() {
+      await page.waitForFunction(() => window.brazzelSeen.some((s) => s.hash === window.brazzelReference.menu.hash),
+                                 { timeout: 5000 });
+      figures.menuSeconds = await page.evaluate(() => {
+        const menu = window.brazzelReference.menu.hash;
+        return window.brazzelSeen.find((s) => s.hash === menu).time / 1000;
+      });
+      const start = await page.evaluate((names) => {
+        const frames = new Set(names.map((n) => window.brazzelReference[n].hash));
+        const before = [];
+        for (const s of window.brazzelSeen) {
+          if (s.hash === window.brazzelReference.menu.hash) break;
+          before.push(s.hash);
+        }
+        return { seen: before.length, matching: before.filter((h) => frames.has(h)).length };
+      }, startFrames);
+      check(start.seen > 0 && start.matching === start.seen,
+            `every picture of the system check is one the headless build shows (${start.matching} of ${start.seen})`);
+      await page.screenshot({ path: path.join(shotsOut, 'web-menu.png') });
+    },
+    // The crosshair goes round in circles; every frame should show it moved.
+    async crosshairMoves() {
+      const before = await game.stats();
+      const movedUntil = Date.now() + 2000;
+      for (let step = 0; Date.now() < movedUntil; step++) {
+        const [x, y] = await game.at(320 + 150 * Math.cos(step / 15), 190 + 80 * Math.sin(step / 15));
+        await page.mouse.move(x, y);
+        await new Promise((resolve) => setTimeout(resolve, 4));
       }
-      return h >>> 0;
-    };
-    window.brazzelHash = hash;
-    const watch = () => {
-      const canvas = document.getElementById('screen');
-      const stats = window.Module && Module.brazzelBackend && Module.brazzelBackend.stats;
-      if (canvas && stats && stats.presents > 0 && window.brazzelSeen.length < 2000) {
-        const data = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
-        const h = hash(data);
-        const last = window.brazzelSeen[window.brazzelSeen.length - 1];
-        if (!last || last.hash !== h) window.brazzelSeen.push({ hash: h, time: performance.now() });
-      }
-      requestAnimationFrame(watch);
-    };
-    requestAnimationFrame(watch);
-  });
+      const after = await game.stats();
+      const seconds = (after.time - before.time) / 1000;
+      figures.framesPerSecond = (after.presents - before.presents) / seconds;
+      figures.passesPerSecond = (after.frames - before.frames) / seconds;
+      await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
+    },
+    async sounded() {
+      const sound = await game.stats();
+      check(sound.soundingBlocks > 0, `the speaker sounds through WebAudio (${sound.soundingBlocks} of ` +
+                                      `${sound.audioBlocks} blocks)`);
+    },
+    async hiscoreKept() {
+      check(same(await game.file('brazzel.dat'), referenceFiles['brazzel.dat']),
+            'brazzel.dat holds the entry as the headless build writes it');
+    },
+    // A picture of the player's as a figure, through the panel.
+    async uploadFigure() {
+      await page.click('#panel summary');
+      const input = await page.$('#picture');
+      await input.uploadFile(picture);
+      await page.$eval('#name', (e) => { e.value = ''; });
+      await page.type('#name', 'katze');
+      await page.select('#kind', '0');
+      await page.click('#convert');
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 10000 });
+      const said = await page.$eval('#status', (e) => e.textContent);
+      check(/KATZE\.BMP is in the game directory/.test(said), `the upload is converted ("${said}")`);
+      check(same(await game.file('katze.bmp'), fs.readFileSync(figure)),
+            'the page converts the picture to the same figure as brazzel-convert');
+      await page.screenshot({ path: path.join(shotsOut, 'web-upload.png') });
+    },
+    async settingsKept() {
+      check(same(await game.file('brazzel.ini'), referenceFiles['brazzel.ini']),
+            'brazzel.ini after the reload holds the setting and the figure as the headless build writes it');
+    },
+  };
 
-  async function loadReferences() {
-    await page.evaluate(async (pictures) => {
-      window.brazzelReference = {};
-      for (const [name, base64] of Object.entries(pictures)) {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                               { colorSpaceConversion: 'none' });
-        const canvas = new OffscreenCanvas(640, 350);
-        const context = canvas.getContext('2d');
-        context.drawImage(bitmap, 0, 0);
-        const data = context.getImageData(0, 0, 640, 350).data;
-        window.brazzelReference[name] = { data, hash: window.brazzelHash(data) };
-      }
-    }, references);
-  }
-
-  // The pixels of the canvas that differ from the reference page.
-  const differences = (name) => page.evaluate((name) => {
-    const want = window.brazzelReference[name].data;
-    const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
-    let count = 0;
-    for (let i = 0; i < want.length; i += 4)
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) count++;
-    return count;
-  }, name);
-
-  async function shows(name, seconds = 20) {
-    const until = Date.now() + seconds * 1000;
-    let left;
-    do {
-      left = await differences(name);
-      if (left === 0) break;
-      await sleep(50);
-    } while (Date.now() < until);
-    check(left === 0, `the canvas shows the page "${name}" as the headless build does` +
-                      (left ? ` (${left} pixels differ)` : ''));
-    if (left) await page.screenshot({ path: path.join(shotsOut, `web-failed-${name}.png`) });
-    return left === 0;
-  }
-
-  // A point of the page (0..639, 0..349) on the canvas element, by proportion: the first
-  // whole CSS pixel inside that page pixel, since mouse events come in whole pixels.
-  async function at(x, y) {
-    const r = await page.evaluate(() => {
-      const b = document.getElementById('screen').getBoundingClientRect();
-      return { left: b.left, top: b.top, width: b.width, height: b.height };
-    });
-    const inside = (origin, extent, pixels, v) => Math.ceil(origin + (v * extent) / pixels + 1e-6);
-    return [inside(r.left, r.width, 640, x), inside(r.top, r.height, 350, y)];
-  }
-  async function click(x, y) {
-    const [cx, cy] = await at(x, y);
-    await page.mouse.click(cx, cy);
-  }
-  async function type(text) {
-    for (const ch of text) {
-      await page.keyboard.press(ch);
-      await sleep(30);
-    }
-  }
-  const fileOfPage = (name) => page.evaluate((name) => {
-    const FS = Module.FS;
-    const file = FS.readdir('/brazzel').find((n) => n.toLowerCase() === name);
-    return file ? Array.from(FS.readFile('/brazzel/' + file)) : null;
-  }, name);
-  const same = (bytes, buffer) => bytes !== null && Buffer.from(bytes).equals(buffer);
-
-  // ---- the first visit: the system check, then the main menu ----
-  const loaded = Date.now();
-  await page.goto(url);
-  await loadReferences();
-  await shows('menu');
-  // The watcher takes the canvas at the next animation frame: the first time it saw the menu.
-  await page.waitForFunction(() => window.brazzelSeen.some((s) => s.hash === window.brazzelReference.menu.hash),
-                             { timeout: 5000 });
-  figures.menuSeconds = await page.evaluate(() => {
-    const menu = window.brazzelReference.menu.hash;
-    return window.brazzelSeen.find((s) => s.hash === menu).time / 1000;
-  });
-  const start = await page.evaluate((names) => {
-    const frames = new Set(names.map((n) => window.brazzelReference[n].hash));
-    const before = [];
-    for (const s of window.brazzelSeen) {
-      if (s.hash === window.brazzelReference.menu.hash) break;
-      before.push(s.hash);
-    }
-    return { seen: before.length, matching: before.filter((h) => frames.has(h)).length };
-  }, startFrames);
-  check(start.seen > 0 && start.matching === start.seen,
-        `every picture of the system check is one the headless build shows (${start.matching} of ${start.seen})`);
-  await page.screenshot({ path: path.join(shotsOut, 'web-menu.png') });
-
-  await click(60, 190);
-  await shows('info');
-  await page.keyboard.press('x');
-  await shows('back-from-info');
-
-  // ---- a setting ----
-  await click(60, 140);
-  await shows('options');
-  await page.keyboard.press('2');
-  await sleep(500);
-  await type('222222222222222222222222222222');
-  await page.keyboard.press('Enter');
-  await shows('options-changed');
-  await page.keyboard.press('Escape');
-  await shows('back-from-options');
-
-  // ---- a round with the atom bomb, and the hiscore ----
-  await click(60, 40);
-  await sleep(6500);
-  // The crosshair goes round in circles; every frame should show it moved.
-  const before = await page.evaluate(() => ({ ...Module.brazzelBackend.stats, time: performance.now() }));
-  const movedUntil = Date.now() + 2000;
-  for (let step = 0; Date.now() < movedUntil; step++) {
-    const [x, y] = await at(320 + 150 * Math.cos(step / 15), 190 + 80 * Math.sin(step / 15));
-    await page.mouse.move(x, y);
-    await sleep(4);
-  }
-  const after = await page.evaluate(() => ({ ...Module.brazzelBackend.stats, time: performance.now() }));
-  const seconds = (after.time - before.time) / 1000;
-  figures.framesPerSecond = (after.presents - before.presents) / seconds;
-  figures.passesPerSecond = (after.frames - before.frames) / seconds;
-  await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
-  await page.keyboard.press('F5');
-  await sleep(200);
-  await click(300, 200);
-  await shows('hiscore', 60);
-  const sound = await page.evaluate(() => Module.brazzelBackend.stats);
-  check(sound.soundingBlocks > 0, `the speaker sounds through WebAudio (${sound.soundingBlocks} of ` +
-                                  `${sound.audioBlocks} blocks)`);
-  await type('TESTER');
-  await page.keyboard.press('Enter');
-  await shows('entered');
-  await page.keyboard.press('x');
-  await shows('back-from-hiscore');
-  check(same(await fileOfPage('brazzel.dat'), referenceFiles['brazzel.dat']),
-        'brazzel.dat holds the entry as the headless build writes it');
-
-  // ---- a picture of the player's as a figure ----
-  await page.click('#panel summary');
-  const input = await page.$('#picture');
-  await input.uploadFile(picture);
-  await page.$eval('#name', (e) => { e.value = ''; });
-  await page.type('#name', 'katze');
-  await page.select('#kind', '0');
-  await page.click('#convert');
-  await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 10000 });
-  const said = await page.$eval('#status', (e) => e.textContent);
-  check(/KATZE\.BMP is in the game directory/.test(said), `the upload is converted ("${said}")`);
-  check(same(await fileOfPage('katze.bmp'), fs.readFileSync(figure)),
-        'the page converts the picture to the same figure as brazzel-convert');
-  await page.screenshot({ path: path.join(shotsOut, 'web-upload.png') });
-
-  await click(60, 140);
-  await shows('options');
-  await page.keyboard.press('4');
-  await sleep(500);
-  await page.keyboard.press('1');
-  await sleep(500);
-  await type('KATZE');
-  await page.keyboard.press('Enter');
-  await sleep(500);
-  await type('MIEZE');
-  await page.keyboard.press('Enter');
-  await shows('installed');
-  await page.keyboard.press('Escape');
-  await sleep(500);
-  await page.keyboard.press('Escape');
-  await shows('back-from-install');
-
-  // ---- after a reload: the setting, the hiscore and the figure are still there ----
+  // ---- the first visit, and after a reload ----
+  await game.goto(url, [...startFrames, ...shotsOf(visit)]);
+  await game.play(visit, actions);
   await page.evaluate(() => Module.brazzelBackend.stored());
-  await page.reload();
-  await loadReferences();
-  await shows('menu2');
-  check(same(await fileOfPage('brazzel.ini'), referenceFiles['brazzel.ini']),
-        'brazzel.ini after the reload holds the setting and the figure as the headless build writes it');
-  await click(60, 140);
-  await shows('options2');
-  await page.keyboard.press('Escape');
-  await shows('back-from-options2');
-  await click(60, 240);
-  await shows('table');
-  await page.keyboard.press('x');
-  await shows('back-from-table');
+  await game.goto(null, shotsOf(revisit));
+  await game.play(revisit, actions);
 
   // ---- the game directory out as one archive, and into a browser that has never seen it ----
   const downloads = path.join(work, 'downloads');
@@ -380,86 +228,63 @@ try {
   await page.click('#panel summary');
   await page.click('#export');
   const archive = path.join(downloads, 'brazzel.zip');
-  for (let i = 0; i < 100 && !fs.existsSync(archive); i++) await sleep(100);
+  for (let i = 0; i < 100 && !fs.existsSync(archive); i++) await new Promise((resolve) => setTimeout(resolve, 100));
   check(fs.existsSync(archive), 'the export downloads brazzel.zip');
   const listed = spawnSync('python3', ['-c', 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); ' +
                                              'print(" ".join(sorted(z.namelist())) if z.testzip() is None else "bad")',
                                        archive], { encoding: 'utf8' });
-  const inPage = await page.evaluate(() => Module.FS.readdir('/brazzel').filter((n) => n[0] !== '.').sort().join(' '));
+  const inPage = await page.evaluate(() => {
+    const dir = Module.brazzelBackend.directory();
+    return Module.FS.readdir(dir).filter((n) => n[0] !== '.').sort().join(' ');
+  });
   check(listed.stdout.trim() === inPage, `the archive holds the game directory (${listed.stdout.trim()})`);
 
   const other = await browser.createBrowserContext();
-  const fresh = await other.newPage();
-  await fresh.setViewport({ width: 1000, height: 800 });
-  fresh.on('dialog', (dialog) => dialog.accept());
-  await fresh.goto(url);
-  await fresh.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  const fresh = await GamePage.open(other, driver);
+  fresh.page.on('dialog', (dialog) => dialog.accept());
+  await fresh.goto(url, []);
+  await fresh.page.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
   const notAnArchive = path.join(work, 'not-an-archive.zip');
   fs.writeFileSync(notAnArchive, 'this is no archive');
-  await fresh.click('#panel summary');
-  await (await fresh.$('#import')).uploadFile(notAnArchive);
-  await fresh.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 10000 });
-  const refused = await fresh.$eval('#status', (e) => e.textContent);
+  await fresh.page.click('#panel summary');
+  await (await fresh.page.$('#import')).uploadFile(notAnArchive);
+  await fresh.page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 10000 });
+  const refused = await fresh.page.$eval('#status', (e) => e.textContent);
   check(/not a ZIP archive.*Nothing was changed/.test(refused), `a file that is no archive is refused ("${refused}")`);
-  const reloaded = fresh.waitForNavigation();
-  await (await fresh.$('#import')).uploadFile(archive);
+  const reloaded = fresh.page.waitForNavigation();
+  await (await fresh.page.$('#import')).uploadFile(archive);
   await reloaded;
-  const imported = await fresh.evaluate(async () => {
-    while (!(window.Module && Module.FS && Module.FS.analyzePath('/brazzel/brazzel.dat').exists))
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    return Array.from(Module.FS.readFile('/brazzel/brazzel.dat'));
-  });
-  check(Buffer.from(imported).equals(referenceFiles['brazzel.dat']),
+  await fresh.page.waitForFunction(() => window.Module && Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  const imported = await fresh.file('brazzel.dat');
+  check(same(imported, referenceFiles['brazzel.dat']),
         'after the import the other browser has the hiscore table');
 
   // ---- keys without a click first, and a tablet's tap ----
-  await fresh.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  await fresh.page.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
   // Headless Chromium has no reload key of its own: what shows that the game took F5 from the
   // browser is that its default was prevented, seen by a listener after the game's.
-  await fresh.evaluate(() => window.addEventListener('keydown', (e) => {
+  await fresh.page.evaluate(() => window.addEventListener('keydown', (e) => {
     window.brazzelKeys = (window.brazzelKeys || []).concat([[e.key, e.defaultPrevented]]);
   }));
-  for (const key of ['F5', 'F1', 'ArrowUp', 'Enter', 'Escape', 'F12']) await fresh.keyboard.press(key);
-  const taken = await fresh.evaluate(() => JSON.stringify(window.brazzelKeys));
+  for (const key of ['F5', 'F1', 'ArrowUp', 'Enter', 'Escape', 'F12']) await fresh.page.keyboard.press(key);
+  const taken = await fresh.page.evaluate(() => JSON.stringify(window.brazzelKeys));
   check(taken === JSON.stringify([['F5', true], ['F1', true], ['ArrowUp', true], ['Enter', true], ['Escape', true],
                                   ['F12', false]]),
         `the game's keys are kept from the browser without a click on the canvas first, F12 is not (${taken})`);
-  await fresh.setViewport({ width: 1000, height: 800, hasTouch: true });
-  await sleep(3000);  // to the main menu
-  const box = await fresh.evaluate(() => {
-    const b = document.getElementById('screen').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  await fresh.touchscreen.tap(Math.ceil(box.left + (60 * box.width) / 640 + 1e-6),
-                              Math.ceil(box.top + (190 * box.height) / 350 + 1e-6));
-  let infoLeft = -1;
-  for (let i = 0; i < 100 && infoLeft !== 0; i++) {
-    await sleep(50);
-    infoLeft = await fresh.evaluate((want) => {
-      const bytes = Uint8Array.from(atob(want), (c) => c.charCodeAt(0));
-      return createImageBitmap(new Blob([bytes], { type: 'image/png' }), { colorSpaceConversion: 'none' })
-        .then((bitmap) => {
-          const canvas = new OffscreenCanvas(640, 350);
-          canvas.getContext('2d').drawImage(bitmap, 0, 0);
-          const a = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
-          const b = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
-          let count = 0;
-          for (let k = 0; k < a.length; k += 4) if (a[k] !== b[k] || a[k + 1] !== b[k + 1] || a[k + 2] !== b[k + 2]) count++;
-          return count;
-        });
-    }, references.info);
-  }
-  check(infoLeft === 0, `a tap on INFO is a click: the canvas shows the page "info"` +
-                        (infoLeft ? ` (${infoLeft} pixels differ)` : ''));
+  // A touch screen is a new page for the browser: it loads it again.
+  await fresh.page.setViewport({ width: 1000, height: 800, hasTouch: true });
+  await fresh.loadReferences(['menu', 'info', 'back-from-info']);
+  await fresh.shows('menu');
+  await fresh.tap(60, 190);
+  await fresh.shows('info');
 
   // ---- ENDE: the page says that the game has ended ----
-  await fresh.keyboard.press('x');
-  await sleep(1000);
-  await fresh.touchscreen.tap(Math.ceil(box.left + (60 * box.width) / 640 + 1e-6),
-                              Math.ceil(box.top + (290 * box.height) / 350 + 1e-6));
-  await sleep(1000);
-  await fresh.keyboard.press('x');
-  const ended = await fresh.waitForSelector('#ended.shown', { visible: true, timeout: 10000 }).catch(() => null);
+  await fresh.key('x');
+  await fresh.shows('back-from-info');
+  await fresh.tap(60, 290);
+  await fresh.frames(kFramesPerSecond);
+  await fresh.key('x');
+  const ended = await fresh.page.waitForSelector('#ended.shown', { visible: true, timeout: 10000 }).catch(() => null);
   check(ended !== null, 'after ENDE the page offers to play again');
   await other.close();
 
@@ -468,7 +293,7 @@ try {
   const bare = await forgetful.newPage();
   await bare.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
   await bare.goto(url);
-  await bare.waitForFunction(() => Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
+  await bare.waitForFunction(() => window.Module && Module.brazzelBackend.stats.presents > 0, { timeout: 20000 });
   const warned = await bare.$eval('#status', (e) => e.textContent);
   check(/does not keep the game directory/.test(warned), `without IndexedDB the game plays and the page says ("${warned}")`);
   await forgetful.close();

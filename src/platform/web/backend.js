@@ -1,25 +1,29 @@
 // The web backend's side in the page (built into the program's script before its code): the
-// frame wait, the canvas, the audio output, and the game directory kept in IndexedDB.
+// frame wait, the canvas, the audio output, and the game directory kept in IndexedDB. The
+// program hands it every value the two sides share (init) before the game starts.
 Module.brazzelBackend = (function () {
   'use strict';
+  // What init was given: the canvas's selector, the page's size, the game directory, the
+  // audio's sample rate and block, the frame's length.
+  var config = null;
   var kFrameMs = 1000 / 60;
   // An animation frame that comes sooner than this after the last one belongs to a faster
   // display: the game waits for the next, so that it runs at 60 frames a second everywhere.
-  var kEarlyFrameMs = kFrameMs - 4;
+  var kEarlyMs = 4;
   // No animation frames come while the tab is hidden: then the clock ends the wait.
   var kFrameDeadlineMs = 50;
-  var kSampleRate = 44100;
-  var kAudioBlock = 1024;
 
-  // What the page has done so far: frames waited, pictures shown, audio blocks played and
-  // those of them that sounded.
-  var stats = { frames: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0 };
+  // What the page has done so far: frames waited, turns given to the browser between frames,
+  // pictures shown, audio blocks played and those of them that sounded.
+  var stats = { frames: 0, yields: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0 };
   var lastFrame = -1e9;
+  var element = null;
   var context2d = null;
   var image = null;
 
   function canvas() {
-    return document.getElementById('screen');
+    if (!element) element = document.querySelector(config.canvas);
+    return element;
   }
 
   function nextFrame() {
@@ -36,7 +40,7 @@ Module.brazzelBackend = (function () {
       }
       function onFrame(time) {
         if (done) return;
-        if (time - lastFrame < kEarlyFrameMs) {
+        if (time - lastFrame < kFrameMs - kEarlyMs) {
           requestAnimationFrame(onFrame);
           return;
         }
@@ -53,6 +57,7 @@ Module.brazzelBackend = (function () {
   var yielded = [];
   channel.port1.onmessage = function () {
     var resume = yielded.shift();
+    stats.yields++;
     if (resume) resume();
   };
   function yieldNow() {
@@ -68,7 +73,8 @@ Module.brazzelBackend = (function () {
     if (!context2d) context2d = canvas().getContext('2d', { alpha: false });
     // Memory that grows is a new buffer: the picture's view is made again then.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pointer) {
-      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, 640 * 350 * 4), 640, 350);
+      var w = config.width, h = config.height;
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4), w, h);
       image.pointer = pointer;
     }
     for (var i = 0; i < count; i++) {
@@ -107,17 +113,17 @@ Module.brazzelBackend = (function () {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
-      audio = new Context({ sampleRate: kSampleRate });
+      audio = new Context({ sampleRate: config.sampleRate });
     } catch (e) {
       audio = null;
       return;
     }
-    // The tones are made for 44.1 kHz: at another rate they would sound out of tune.
-    if (audio.sampleRate !== kSampleRate) {
+    // The tones are made for that rate: at another they would sound out of tune.
+    if (audio.sampleRate !== config.sampleRate) {
       audio.close();
       return;
     }
-    var node = audio.createScriptProcessor(kAudioBlock, 0, 1);
+    var node = audio.createScriptProcessor(config.audioBlock, 0, 1);
     node.onaudioprocess = function (event) {
       var out = event.outputBuffer.getChannelData(0);
       var pointer = Module._brazzel_web_audio ? Module._brazzel_web_audio(out.length) : 0;
@@ -134,12 +140,9 @@ Module.brazzelBackend = (function () {
     node.connect(audio.destination);
     audio.resume();
   }
-  ['pointerdown', 'keydown', 'touchstart'].forEach(function (type) {
-    window.addEventListener(type, startAudio, true);
-  });
 
   // ---- the game directory in IndexedDB ----
-  var directory = '/brazzel';
+  var directory = '';
   var persistent = true;  // false: the directory lives in memory only
   var dirty = false;
   var syncing = false;
@@ -243,9 +246,34 @@ Module.brazzelBackend = (function () {
 
   window.addEventListener('pagehide', sync);
 
+  // The program's values first, then the game directory from IndexedDB, then what the page
+  // prepares before the game starts (the first visit's files). True when the game may start;
+  // false when it cannot, after the page has said why.
+  function init(values) {
+    config = values;
+    directory = values.directory;
+    kFrameMs = 1000 * values.frameSeconds;
+    var screen = canvas();
+    if (!screen) return Promise.resolve(fail('the page has no ' + values.canvas));
+    screen.width = values.width;
+    screen.height = values.height;
+    ['pointerdown', 'keydown', 'touchstart'].forEach(function (type) {
+      window.addEventListener(type, startAudio, true);
+    });
+    return mount().then(function () {
+      return Module.brazzelPrepare ? Module.brazzelPrepare(directory) : null;
+    }).then(function () { return true; }, fail);
+  }
+
+  function fail(error) {
+    console.error('brazzel: the game cannot start:', error);
+    if (Module.brazzelFailed) Module.brazzelFailed(error);
+    return false;
+  }
+
   return {
-    nextFrame: nextFrame, yieldNow: yieldNow, putPage: putPage, typingElsewhere: typingElsewhere,
-    toggleFullscreen: toggleFullscreen, canvasRect: canvasRect, stats: stats,
-    directory: directory, mount: mount, changed: changed, stored: stored,
+    init: init, nextFrame: nextFrame, yieldNow: yieldNow, putPage: putPage,
+    typingElsewhere: typingElsewhere, toggleFullscreen: toggleFullscreen, canvasRect: canvasRect,
+    stats: stats, stored: stored, directory: function () { return directory; },
   };
 })();

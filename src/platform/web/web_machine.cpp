@@ -14,6 +14,21 @@
 #include "platform/windowpixels.h"
 
 // The page's side of the backend (backend.js, built into the program's script).
+EM_ASYNC_JS(int, brazzel_init,
+            (const char* canvas, const char* directory, int width, int height, int sampleRate,
+             int audioBlock, double frameSeconds),
+            {
+                const ready = await Module.brazzelBackend.init({
+                    canvas : UTF8ToString(canvas),
+                    directory : UTF8ToString(directory),
+                    width : width,
+                    height : height,
+                    sampleRate : sampleRate,
+                    audioBlock : audioBlock,
+                    frameSeconds : frameSeconds
+                });
+                return ready ? 1 : 0;
+            });
 EM_ASYNC_JS(void, brazzel_next_frame, (), { await Module.brazzelBackend.nextFrame(); });
 EM_ASYNC_JS(void, brazzel_yield, (), { await Module.brazzelBackend.yieldNow(); });
 EM_JS(void, brazzel_put_page, (const uint8_t* rgba, const int32_t* areas, int count),
@@ -32,7 +47,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-// Samples of one block of the audio output (backend.js asks for as many).
+// Samples of one block of the audio output.
 constexpr int kAudioBlock = 1024;
 
 WebMachine* audioMachine = nullptr;
@@ -194,6 +209,13 @@ struct WebMachine::Impl {
 
     void unlisten() { emscripten_html5_remove_all_event_listeners(); }
 };
+
+std::unique_ptr<WebMachine> WebMachine::open(std::filesystem::path directory, const char* canvas) {
+    if (!brazzel_init(canvas, directory.c_str(), kPageWidth, kPageHeight, kSampleRate, kAudioBlock,
+                      kFrameSeconds))
+        return nullptr;
+    return std::make_unique<WebMachine>(std::move(directory), canvas);
+}
 
 WebMachine::WebMachine(std::filesystem::path directory, const char* canvas)
     : Machine(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {

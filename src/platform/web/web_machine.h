@@ -12,7 +12,12 @@ namespace brazzel {
 
 class WebMachine : public Machine {
    public:
-    // `canvas`: the selector of the page's canvas, 640 x 350 pixels.
+    // Hands the page the values that both sides use, waits while it mounts the game directory
+    // (`directory`, kept in the browser's storage) and fills it on a first visit, then makes
+    // the machine on the canvas of that selector. Null when the page cannot start the game;
+    // the page has said why.
+    static std::unique_ptr<WebMachine> open(std::filesystem::path directory, const char* canvas);
+
     WebMachine(std::filesystem::path directory, const char* canvas);
     ~WebMachine() override;
 

@@ -99,7 +99,8 @@ Extent extentOf(const GlyphTable& glyphs, int g, int value) {
 
 // Help lines draw the edge in the background colour, and other pairs in a colour close to
 // it: every stroke, the base of a letter included, is body, and the edge never stands inside
-// the body's box, where it would change the letter's shape in a pair that shows it.
+// the body's box, where it would change the letter's shape in a pair that shows it, nor
+// apart from the body.
 TEST_F(GlyphSheet, BodyAloneCarriesEveryStroke) {
     const GlyphTable& glyphs = h.program().glyphs;
     for (int g = 0; g < 41; ++g) {
@@ -110,6 +111,14 @@ TEST_F(GlyphSheet, BodyAloneCarriesEveryStroke) {
                                 r >= body.firstRow && r <= body.lastRow;
             EXPECT_FALSE(inside && glyphs[g][k] == 7)
                 << test::kGlyphChars[g] << " has an edge inside its body at column " << c
+                << ", row " << r;
+            // An edge that touches the body only at a corner reads as a dot of its own.
+            const auto bodyAt = [&](int cc, int rr) {
+                return cc >= 0 && cc < 5 && rr >= 0 && rr < 6 && glyphs[g][5 * rr + cc] == 15;
+            };
+            EXPECT_FALSE(glyphs[g][k] == 7 && !bodyAt(c - 1, r) && !bodyAt(c + 1, r) &&
+                         !bodyAt(c, r - 1) && !bodyAt(c, r + 1))
+                << test::kGlyphChars[g] << " has an edge apart from its body at column " << c
                 << ", row " << r;
         }
     }

@@ -10,7 +10,6 @@
 #include "options/installing.h"
 #include "options/screens.h"
 #include "platform/ascii.h"
-#include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "program/program.h"
 #include "program/screen.h"
@@ -23,9 +22,6 @@ namespace {
 
 constexpr Colours kFigureLabelColours{11, 2};
 constexpr Colours kLandscapeLabelColours{11, 3};
-
-constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kTitleColours};
-constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kTitleColours};
 
 constexpr Line kFiguresFull{kFiguresFullText, 10, 30, kMessageColours};
 constexpr Line kFigureTitle{"FIGUR", 10, 30, kTitleColours};
@@ -84,16 +80,10 @@ class Installation {
     explicit Installation(Program& p) : p_(p), installer_(p) {}
 
     void run() {
-        clearWorkArea(p_);
-        draw(p_, kChoiceFigure);
-        draw(p_, kChoiceLandscape);
-        installer_.open();
-        for (;;) {
-            const char key = p_.machine.waitKey();
-            if (key == '1') return figure();
-            if (key == '2') return landscape();
-            if (key == static_cast<char>(keys::kEscape)) return p_.files.closeAll();
-        }
+        const std::optional<Kind> kind = chooseKind(p_, [this] { installer_.open(); });
+        if (!kind) return p_.files.closeAll();
+        if (*kind == Kind::Figure) return figure();
+        return landscape();
     }
 
    private:

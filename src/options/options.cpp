@@ -6,6 +6,7 @@
 
 #include "files/catalogue.h"
 #include "options/screens.h"
+#include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "program/program.h"
 #include "program/screen.h"
@@ -108,6 +109,21 @@ void settingScreen(Program& p, const Setting& s) {
 
 void clearWorkArea(Program& p) {
     fillBox(p.screen, kWorkArea, kBackground);
+}
+
+std::optional<Kind> chooseKind(Program& p, const std::function<void()>& ready) {
+    constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kTitleColours};
+    constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kTitleColours};
+    clearWorkArea(p);
+    draw(p, kChoiceFigure);
+    draw(p, kChoiceLandscape);
+    ready();
+    for (;;) {
+        const char key = p.machine.waitKey();
+        if (key == '1') return Kind::Figure;
+        if (key == '2') return Kind::Landscape;
+        if (key == static_cast<char>(keys::kEscape)) return std::nullopt;
+    }
 }
 
 void optionsMenu(Program& p) {

@@ -1,6 +1,7 @@
 // Removing a figure or a landscape: the player moves a highlight over the installed names
 // and confirms one. Its pictures go, and the last item moves into the gap (pictures and
 // record), so that the items stay numbered 1 to count without holes.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,6 @@ namespace brazzel {
 
 namespace {
 
-constexpr Line kChoiceFigure{"1  FIGUR", 30, 30, kTitleColours};
-constexpr Line kChoiceLandscape{"2  LANDSCHAFT", 30, 50, kTitleColours};
 constexpr Colours kHighlightColours{1, 9};
 constexpr int kNothingInstalledSeconds = 2;
 constexpr int16_t kMoveEffect = 2;
@@ -77,16 +76,10 @@ class Removal {
     explicit Removal(Program& p) : p_(p), catalogue_(p) {}
 
     void run() {
-        clearWorkArea(p_);
-        draw(p_, kChoiceFigure);
-        draw(p_, kChoiceLandscape);
-        catalogue_.open();
-        for (;;) {
-            const char key = p_.machine.waitKey();
-            if (key == '1') return list(kFigures);
-            if (key == '2') return list(kLandscapes);
-            if (key == static_cast<char>(keys::kEscape)) return p_.files.closeAll();
-        }
+        const std::optional<Kind> kind = chooseKind(p_, [this] { catalogue_.open(); });
+        if (!kind) return p_.files.closeAll();
+        if (*kind == Kind::Figure) return list(kFigures);
+        return list(kLandscapes);
     }
 
    private:

@@ -20,6 +20,7 @@
 #include "options/installing.h"
 #include "platform/ascii.h"
 #include "platform/headless/headless.h"
+#include "platform/programdir.h"
 #include "program/program.h"
 #include "ui/prompt.h"
 
@@ -99,8 +100,7 @@ bool fieldName(const std::string& given, std::string& name) {
 
 // The other programs are started only from the directory of this one, never by a search.
 fs::path besideThisProgram(const char* name) {
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path() / name;
+    return programDirectory() / name;
 }
 
 int runPicker(const std::vector<std::string>& args, std::ostream& err) {

@@ -11,6 +11,7 @@
 #include "convert.h"
 #include "picker.h"
 #include "platform/headless/headless.h"
+#include "platform/programdir.h"
 #include "shell/launch.h"
 
 #ifndef BRAZZEL_VERSION
@@ -56,8 +57,7 @@ bool toPositions(const std::string& text, Positions& out) {
 
 // The font sheet of the landscape's game directory, else the one that came with this program.
 std::vector<fs::path> fontPlaces(const fs::path& landscape) {
-    std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    const fs::path program = brazzel::programDirectory();
     return {landscape.parent_path(), program,
             (program / BRAZZEL_SHARE_FROM_BIN).lexically_normal()};
 }

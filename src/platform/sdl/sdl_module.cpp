@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/programdir.h"
+
 #ifndef BRAZZEL_SDL_MODULE
 #error "BRAZZEL_SDL_MODULE: the module's path relative to the program's directory"
 #endif
@@ -12,10 +14,8 @@
 namespace brazzel {
 
 std::unique_ptr<Machine> openSdlMachine(const SdlOptions& options) {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path module =
-        (program.parent_path() / BRAZZEL_SDL_MODULE).lexically_normal();
+        (programDirectory() / BRAZZEL_SDL_MODULE).lexically_normal();
     // Never closed: the machine's code lives there for as long as the program runs.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw PlatformFailure(std::string("cannot load the window backend: ") + dlerror());

@@ -118,8 +118,8 @@ void write(const fs::path& dir, const Listing& files) {
 enum class Answer { End, Retry };
 
 // A program on `dir` with `script`, whose trap notes what went wrong and answers as told.
-struct Run {
-    Run(const fs::path& dir, const std::string& script, Answer answer = Answer::End) {
+struct Game {
+    Game(const fs::path& dir, const std::string& script, Answer answer = Answer::End) {
         HeadlessOptions options;
         options.directory = dir;
         options.seed = 1;
@@ -140,7 +140,7 @@ struct Run {
 int64_t playUpdate(const Update& u, const fs::path& dir, std::function<bool(int64_t)> hook,
                    std::vector<std::string>& trapped, Answer answer = Answer::End) {
     const bool options = !u.steps.empty();
-    Run run(dir, options ? optionsScript(u.steps).text : kHiscoreScript, answer);
+    Game run(dir, options ? optionsScript(u.steps).text : kHiscoreScript, answer);
     Program& p = *run.p;
     try {
         systemCheck(p);
@@ -302,7 +302,7 @@ std::string damage(const Update& u, const Listing& all, const Listing& before,
 // the directory whole and the installation went as it should.
 std::string startAgain(const Update& u, const fs::path& dir, const Listing& before,
                        const Listing& after) {
-    Run run(dir, optionsScript(kFollowingInstallation).text);
+    Game run(dir, optionsScript(kFollowingInstallation).text);
     Program& p = *run.p;
     Listing started;
     try {
@@ -344,35 +344,108 @@ class Stopped : public ::testing::TestWithParam<Update> {
     int64_t calls = 0;
 };
 
+// Runs `job` in a child process that is killed at its call `k` into the file system; true
+// when it was, false when the job ended before it came to that call.
+bool killedAt(int64_t k, const std::function<void(std::function<bool(int64_t)>)>& job) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        job([k](int64_t call) {
+            if (call == k) ::raise(SIGKILL);
+            return false;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "no child process";
+        return false;
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The update on `dir`, killed at its call `k`.
+bool updateKilledAt(const Update& u, const fs::path& dir, int64_t k) {
+    return killedAt(k, [&](std::function<bool(int64_t)> hook) {
+        std::vector<std::string> trapped;
+        playUpdate(u, dir, std::move(hook), trapped);
+    });
+}
+
 TEST_P(Stopped, AKillAtEachCallLeavesWhatTheNextStartMakesWhole) {
     const Update& u = GetParam();
     int damaged = 0;
     for (int64_t k = 1; k <= calls; ++k) {
         TempDir dir;
         write(dir.path(), before);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::vector<std::string> trapped;
-            playUpdate(
-                u, dir.path(),
-                [k](int64_t call) {
-                    if (call == k) ::raise(SIGKILL);
-                    return false;
-                },
-                trapped);
-            ::_exit(2);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "call " << k << " of " << calls << " was not reached";
+        ASSERT_TRUE(updateKilledAt(u, dir.path(), k)) << "call " << k << " of " << calls;
         const std::string wrong = startAgain(u, dir.path(), before, after);
         damaged += !wrong.empty();
         EXPECT_EQ(wrong, "") << "killed at call " << k << " of " << calls;
     }
     std::printf("[   kills  ] %s: %lld kills, %d left damage\n", u.name,
                 static_cast<long long>(calls), damaged);
+}
+
+// The directory's files, each with its bytes and the number of the first of its names that
+// stands for the same file (its own number when it is no second link).
+using Links = std::map<std::string, std::pair<std::string, int>>;
+
+Links linksOf(const fs::path& dir) {
+    Links out;
+    std::map<ino_t, int> first;
+    for (const auto& [name, bytes] : listingOf(dir)) {
+        struct stat st {};
+        ::lstat((dir / name).c_str(), &st);
+        const int n = static_cast<int>(out.size());
+        out[name] = {bytes, first.emplace(st.st_ino, n).first->second};
+    }
+    return out;
+}
+
+// `files` in `dir`, a second link made again as a link.
+void write(const fs::path& dir, const Links& files) {
+    std::map<int, fs::path> made;
+    int n = 0;
+    for (const auto& [name, file] : files) {
+        if (file.second != n)
+            fs::create_hard_link(made.at(file.second), dir / name);
+        else
+            write(dir, {{name, file.first}});
+        made[n++] = dir / name;
+    }
+}
+
+// The start that puts a broken-off update right is killed too, at each of its calls in turn:
+// the start after it still makes the directory whole.
+TEST_P(Stopped, AKillWhileTheStartPutsTheUpdateRightLeavesItToTheNextStart) {
+    const Update& u = GetParam();
+    std::set<Links> left;  // what the kills of the update left with a journal
+    for (int64_t k = 1; k <= calls; ++k) {
+        TempDir dir;
+        write(dir.path(), before);
+        ASSERT_TRUE(updateKilledAt(u, dir.path(), k));
+        if (fs::exists(dir.path() / kJournalName)) left.insert(linksOf(dir.path()));
+    }
+    int kills = 0, damaged = 0;
+    for (const Links& state : left) {
+        for (int64_t r = 1;; ++r) {
+            TempDir dir;
+            write(dir.path(), state);
+            const bool killed = killedAt(r, [&](std::function<bool(int64_t)> hook) {
+                Game game(dir.path(), "");
+                game.p->files.onEachCall(std::move(hook));
+                recoverUpdate(game.p->files);
+            });
+            if (!killed) break;
+            ++kills;
+            const std::string wrong = startAgain(u, dir.path(), before, after);
+            damaged += !wrong.empty();
+            EXPECT_EQ(wrong, "") << "killed at call " << r << " of the start";
+        }
+    }
+    std::printf("[   kills  ] %s: %d kills while the start put %zu states right, %d left damage\n",
+                u.name, kills, left.size(), damaged);
 }
 
 // A fault that lasts from call k on: the error trap's end finds the undo failing too, and

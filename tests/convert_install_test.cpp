@@ -583,5 +583,37 @@ TEST(Positions, RefusesWhatItCannotShowAndWritesNothing) {
     }
 }
 
+// A picture that is not yet one of the game's is named in one English line, with what it is and
+// the command that makes a picture of the game of it.
+TEST(Positions, APictureNotMadeForTheGameIsNamedWithTheCommandThatConvertsIt) {
+    TempDir dir;
+    dir.write("wiese.bmp", landscapeBmp(3));
+    dir.write("beach.png", png(filled(40, 30, {0, 90, 200, 255})));
+    dir.write("Katze.JPG", jpeg(filled(40, 30, {200, 90, 0, 255})));
+    dir.write("notes.txt", "shopping list");
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"beach.png",
+         "beach.png: a PNG picture, not one of the game's 16-colour bitmaps; make a landscape "
+         "of it with: brazzel-convert --landscape beach.png beach.bmp"},
+        {"--figure Katze.JPG wiese.bmp",
+         "Katze.JPG: a JPEG picture, not one of the game's 16-colour bitmaps; make a figure of "
+         "it with: brazzel-convert --figure Katze.JPG katze.bmp"},
+        {"notes.txt",
+         "notes.txt: not a picture; brazzel-convert --landscape makes a landscape of a PNG, "
+         "JPEG, GIF or BMP picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::ostringstream command;
+        command << "cd " << quoted(dir.path()) << " && " << kGame << "/brazzel-positions " << c.args
+                << " 2>said.txt";
+        EXPECT_EQ(runProgram(command.str()), 1);
+        EXPECT_EQ(dir.read("said.txt"), std::string("brazzel-positions: ") + c.said + "\n");
+    }
+}
+
 }  // namespace
 }  // namespace brazzel::test

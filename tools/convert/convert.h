@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,6 +77,10 @@ class Source {
 // Decodes a PNG, JPEG, GIF (its first frame) or BMP file whole, turned upright when a JPEG
 // says the camera was held sideways. False with a one-line reason when it cannot.
 bool decode(const std::string& bytes, Decoded& out, std::string& error);
+
+// The kind of picture that a file's first bytes show ("PNG", "JPEG", "GIF" or "BMP"), or
+// nothing when they show none that the converter reads.
+std::optional<std::string> pictureKind(std::string_view head);
 
 // Decodes and scales for the mode in one step (for Mode::Destroyed, as a landscape), which
 // takes little memory for a picture of any size: a PNG goes into the scaling row by row, and

@@ -207,6 +207,13 @@ class SecondPass : public RowSink {
 
 }  // namespace
 
+std::optional<std::string> pictureKind(std::string_view head) {
+    Source in(head);
+    const Format f = formatOf(in);
+    if (f == Format::None) return std::nullopt;
+    return nameOf(f);
+}
+
 bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     Source in{std::string_view(bytes)};
     return readAll(

@@ -1,10 +1,12 @@
 #include "picker.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
+#include "convert.h"
 #include "files/delivered.h"
 #include "files/pictures.h"
 #include "platform/ascii.h"
@@ -64,7 +66,57 @@ struct Reader {
     Program p;
 };
 
-bool usable(Reader& r, const fs::path& file, std::string& error) {
+constexpr char kNotAPicture[] = "not a picture";
+
+// What a file that the game cannot draw is, said for this tool's English line.
+std::string whatItIs(const fs::path& file, Warning warning) {
+    switch (warning) {
+        case Warning::FileMissing:
+            return "an empty file";
+        case Warning::NotABitmap: {
+            std::ifstream in(file, std::ios::binary);
+            char head[16] = {};
+            in.read(head, sizeof head);
+            const auto kind = convert::pictureKind(std::string_view(head, size_t(in.gcount())));
+            return kind ? "a " + *kind + " picture, not one of the game's 16-colour bitmaps"
+                        : kNotAPicture;
+        }
+        case Warning::NotWindowsBitmap:
+            return "a bitmap in a form the game does not read";
+        case Warning::TooManyPlanes:
+        case Warning::NotFourBit:
+            return "a bitmap that does not have the game's 16 colours";
+        case Warning::Compressed:
+            return "a compressed bitmap, which the game does not read";
+        case Warning::TooWide:
+        case Warning::TooHigh:
+            return "a bitmap larger than the game's " + std::to_string(kLandscapeWidth) + " x " +
+                   std::to_string(kLandscapeHeight) + " pixels";
+        default:
+            return std::string(warningMessage(warning));
+    }
+}
+
+// A DOS name for the picture that brazzel-convert would make of `file`, beside it.
+fs::path convertedName(const fs::path& file) {
+    std::string stem;
+    for (char c : file.stem().string()) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (kept && stem.size() < 8) stem += c;
+    }
+    fs::path out = file.parent_path() / ((stem.empty() ? "picture" : stem) + ".bmp");
+    return out == file ? file.parent_path() / "picture.bmp" : out;
+}
+
+// What a picture is read as, and brazzel-convert's option that makes one.
+struct Role {
+    const char* what;
+    const char* convertOption;
+};
+constexpr Role kAsLandscape{"a landscape", "--landscape"}, kAsFigure{"a figure", "--figure"};
+
+bool usable(Reader& r, const fs::path& file, const Role& role, std::string& error) {
     const std::string name = file.filename().string();
     if (!isDosName(name)) {
         error =
@@ -76,7 +128,13 @@ bool usable(Reader& r, const fs::path& file, std::string& error) {
         return false;
     }
     if (const auto warning = bitmapProblem(r.p, name)) {
-        error = file.string() + ": " + std::string(warningMessage(*warning));
+        const std::string what = whatItIs(file, *warning);
+        error = file.string() + ": " + what + "; brazzel-convert " + role.convertOption +
+                " makes " + role.what + " of a PNG, JPEG, GIF or BMP picture";
+        if (what != kNotAPicture)
+            error = file.string() + ": " + what + "; make " + role.what +
+                    " of it with: brazzel-convert " + role.convertOption + " " + file.string() +
+                    " " + convertedName(file).string();
         return false;
     }
     return true;
@@ -85,7 +143,7 @@ bool usable(Reader& r, const fs::path& file, std::string& error) {
 // The playfield as the round shows the picture: grey where a smaller one leaves room.
 bool readPlayfield(const fs::path& file, std::vector<uint8_t>& out, std::string& error) {
     Reader r(file.parent_path());
-    if (!usable(r, file, error)) return false;
+    if (!usable(r, file, kAsLandscape, error)) return false;
     r.p.screen.setPages(1, 0);
     fillBox(r.p.screen, kWholePage, kBackground);
     loadBitmap(r.p, file.filename().string());
@@ -299,7 +357,7 @@ bool readPictures(const fs::path& before, const fs::path& after, const fs::path&
     out.landscapeName = nameOf(before);
     if (!figure.empty()) {
         Reader r(figure.parent_path());
-        if (!usable(r, figure, error)) return false;
+        if (!usable(r, figure, kAsFigure, error)) return false;
         loadBitmap(r.p, figure.filename().string());
         out.figure.emplace();
         captureSprite(r.p, kFigureCapture, *out.figure);
@@ -308,7 +366,7 @@ bool readPictures(const fs::path& before, const fs::path& after, const fs::path&
     for (const fs::path& place : fontPlaces) {
         Reader r(place);
         std::string ignored;
-        if (!usable(r, place / kFontSheet.name, ignored)) continue;
+        if (!usable(r, place / kFontSheet.name, kAsFigure, ignored)) continue;
         loadBitmap(r.p, kFontSheet.name);
         readGlyphTable(r.p);
         out.glyphs = r.p.glyphs;

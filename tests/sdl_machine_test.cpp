@@ -46,6 +46,16 @@ SDL_Window* brazzelWindow() {
     return nullptr;
 }
 
+// A program beside the game names its window for itself.
+TEST(SdlMachine, TitlesTheWindowAsAsked) {
+    SdlMachine machine({.title = "brazzel-positions: strand.bmp"});
+    bool found = false;
+    for (Uint32 id = 1; id < 100; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            found = found || std::string(SDL_GetWindowTitle(w)) == "brazzel-positions: strand.bmp";
+    EXPECT_TRUE(found);
+}
+
 TEST(SdlMachine, OpensAResizableWindowOfTheChosenSizeThatFitsTheDesktop) {
     // The dummy driver's desktop is 1024 x 768: twice 640 x 480 does not fit.
     struct Case {

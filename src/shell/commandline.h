@@ -43,6 +43,7 @@ struct MachineOptions {
     std::filesystem::path dir = ".", script, shots, wav;
     std::optional<double> seed;
     double startTime = 12 * 3600.0;
+    std::string windowTitle = "brazzel";
 };
 
 // Every option of the machine but --dir, which each program places in its own way; their

@@ -75,6 +75,7 @@ int runOnMachine(const MachineOptions& o, const char* program,
         s.aspect = o.squarePixels ? Aspect::SquarePixels : Aspect::Display4x3;
         s.presentPath = o.presentPath;
         s.verbose = o.verbose;
+        s.title = o.windowTitle;
         const std::unique_ptr<Machine> machine = openSdlMachine(s);
         int status = run(*machine);
         printTextScreen(*machine);

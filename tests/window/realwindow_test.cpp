@@ -186,6 +186,8 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     EXPECT_EQ(shot.height, 480);
     // Half the size in each direction is as small as the window may become.
     EXPECT_EQ(x.minimumSize(window), std::make_pair(320, 240));
+    // The desktop shows the game's icon for it.
+    EXPECT_EQ(x.iconSize(window), std::make_pair(64, 64));
 
     // INFO: the buttons give way to the credits under the title.
     ASSERT_TRUE(click(60, 190));

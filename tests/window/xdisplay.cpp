@@ -1,5 +1,6 @@
 #include "window/xdisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -52,6 +53,24 @@ std::optional<std::pair<int, int>> XDisplay::minimumSize(unsigned long window) {
     if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
         return std::nullopt;
     return std::make_pair(hints.min_width, hints.min_height);
+}
+
+std::optional<std::pair<int, int>> XDisplay::iconSize(unsigned long window) {
+    const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::pair<int, int>> size;
+    if (XGetWindowProperty(display_, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count == 2) {
+        // Format 32 comes as longs, whatever their size.
+        const auto* values = reinterpret_cast<const long*>(data);
+        size = std::make_pair(static_cast<int>(values[0]), static_cast<int>(values[1]));
+    }
+    if (data) XFree(data);
+    return size;
 }
 
 std::optional<Screenshot> XDisplay::shoot(unsigned long window) {

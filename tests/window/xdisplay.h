@@ -29,6 +29,9 @@ class XDisplay {
     unsigned long find(const std::string& title);
     // The smallest size the window asks the window manager for, or nothing when it asks none.
     std::optional<std::pair<int, int>> minimumSize(unsigned long window);
+    // The width and height of the first icon that the window gives the desktop
+    // (_NET_WM_ICON), or nothing when it gives none.
+    std::optional<std::pair<int, int>> iconSize(unsigned long window);
     // What the window shows now, or nothing while it is not on view.
     std::optional<Screenshot> shoot(unsigned long window);
 

@@ -1,6 +1,8 @@
 // mkicon: draws the desktop icon from the delivered crosshair sheet, in the game's colours.
 //
-//   mkicon SHEET OUTDIR    writes OUTDIR/NxN/apps/brazzel.png for N = 32, 64, 128
+//   mkicon SHEET OUTDIR               writes OUTDIR/NxN/apps/brazzel.png for N = 32, 64, 128
+//   mkicon --window SHEET SOURCE.cpp  writes the window's icon as the C++ source of
+//                                     kWindowIcon (platform/sdl/sdl_icon.h)
 //
 // The icon is a target of red and white rings under the hunting rifle's crosshair, which is
 // enlarged by a whole factor pixel for pixel; black, which the game draws transparent, is
@@ -22,6 +24,7 @@
 #include "files/delivered.h"
 #include "files/sheets.h"
 #include "platform/bytes.h"
+#include "platform/sdl/sdl_icon.h"
 #include "program/palette.h"
 
 namespace {
@@ -81,7 +84,8 @@ uint8_t target(int size, int x, int y) {
     return static_cast<int>(d * 5) % 2 ? brazzel::White : brazzel::Red;
 }
 
-void writeIcon(const Sheet& sheet, int size, const fs::path& file) {
+// The icon of size x size pixels, 8-bit RGBA, rows from the top.
+std::vector<uint8_t> drawIcon(const Sheet& sheet, int size) {
     const int factor = std::max(1, size * 3 / 4 / kCrosshairW);
     const int left = (size - factor * kCrosshairW) / 2, top = (size - factor * kCrosshairH) / 2;
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
@@ -98,23 +102,48 @@ void writeIcon(const Sheet& sheet, int size, const fs::path& file) {
             std::copy(kAttributeRgb[a].begin(), kAttributeRgb[a].end(), px);
             px[3] = 255;
         }
+    return rgba;
+}
+
+void writeIcon(const Sheet& sheet, int size, const fs::path& file) {
+    const std::vector<uint8_t> rgba = drawIcon(sheet, size);
     fs::create_directories(file.parent_path());
     if (!stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4))
         throw std::runtime_error(file.string() + ": cannot be written");
 }
 
+// The window's icon as a C++ array, so that the window module carries it and needs no file.
+void writeWindowIconSource(const Sheet& sheet, const fs::path& file) {
+    const std::vector<uint8_t> rgba = drawIcon(sheet, brazzel::kWindowIconSize);
+    std::ofstream out(file, std::ios::binary);
+    out << "// Drawn by brazzel_mkicon from the crosshair sheet.\n"
+           "#include \"platform/sdl/sdl_icon.h\"\n\n"
+           "const uint8_t brazzel::kWindowIcon[] = {";
+    for (size_t i = 0; i < rgba.size(); ++i)
+        out << (i % 16 ? " " : "\n    ") << static_cast<int>(rgba[i]) << ",";
+    out << "\n};\n";
+    if (!out.flush()) throw std::runtime_error(file.string() + ": cannot be written");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mkicon %s OUTDIR\n",
-                     std::string(brazzel::kCrosshairSheet.name).c_str());
+    const bool window = argc == 4 && std::string(argv[1]) == "--window";
+    if (argc != 3 && !window) {
+        const std::string sheet(brazzel::kCrosshairSheet.name);
+        std::fprintf(stderr, "usage: mkicon %s OUTDIR\n       mkicon --window %s SOURCE.cpp\n",
+                     sheet.c_str(), sheet.c_str());
         return 2;
     }
     try {
-        const Sheet sheet = readSheet(argv[1]);
+        const char* sheetFile = argv[window ? 2 : 1];
+        const Sheet sheet = readSheet(sheetFile);
         if (sheet.width < kCrosshairX + kCrosshairW || sheet.height < kCrosshairH)
-            throw std::runtime_error(std::string(argv[1]) + ": too small for the crosshairs");
+            throw std::runtime_error(std::string(sheetFile) + ": too small for the crosshairs");
+        if (window) {
+            writeWindowIconSource(sheet, argv[3]);
+            return 0;
+        }
         for (int size : kSizes) {
             const std::string dim = std::to_string(size) + "x" + std::to_string(size);
             writeIcon(sheet, size, fs::path(argv[2]) / dim / "apps" / "brazzel.png");

@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
         Positions kept{};
         if (in && toPositions(text, kept)) start = kept;
     }
+    machine.windowTitle = std::string(kProgram) + ": " + landscape.filename().string();
     machine.dir = landscape.parent_path().empty() ? fs::path(".") : landscape.parent_path();
     return brazzel::runOnMachine(machine, kProgram, [&](brazzel::Machine& m) {
         Positions chosen{};

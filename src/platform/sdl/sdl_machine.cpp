@@ -24,6 +24,7 @@
 #endif
 
 #include "platform/codepage.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/tonering.h"
 #include "platform/windowpixels.h"
@@ -285,7 +286,7 @@ void SdlMachine::Impl::openWindow(const SdlOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("brazzel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               factor * baseW, factor * baseH, flags);
     if (!window) sdlFailure("cannot open the window");
 
@@ -322,6 +323,7 @@ void SdlMachine::Impl::openWindow(const SdlOptions& options) {
     if (options.verbose) std::fprintf(stderr, "brazzel: presenting %s\n", said.c_str());
     // After the renderer, which may create the window anew and forget its limits.
     SDL_SetWindowMinimumSize(window, kPageWidth / 2, baseH / 2);
+    setWindowIcon(window);
 
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer and crosshairs
     SDL_StartTextInput();

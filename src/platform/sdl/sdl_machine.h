@@ -3,6 +3,7 @@
 // mouse, and the speaker as square-wave audio.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/presentation.h"
@@ -21,6 +22,7 @@ struct SdlOptions {
     Aspect aspect = Aspect::Display4x3;
     PresentPath presentPath = PresentPath::Automatic;
     bool verbose = false;  // says on stderr which present path it takes, and why
+    std::string title = "brazzel";
 };
 
 class SdlMachine : public Machine {

@@ -179,6 +179,8 @@ class MachineTap {
     static void readMouse(Machine& m, MouseRegisters& r) { m.readMouse(r); }
     static double timeOfDay(Machine& m) { return m.timeOfDay(); }
     static std::optional<double> backendSeed(Machine& m) { return m.seed(); }
+    // The keys pressed since the game last read the keyboard.
+    static KeyBuffer& arrivingKeys(Machine& m) { return m.arriving_; }
 };
 
 // For the backends that run in real time: the pauses right after a frame wait that return at

@@ -89,7 +89,7 @@ OptionTable machineOptionRows(MachineOptions& o) {
          }},
         {"--verbose", "", "say which way the picture takes, and why", kInWindow, flag(o.verbose)},
         {"--headless", "", "no window and no sound: play the script FILE in virtual time",
-         kHeadless, flag(o.headless), kHeadless, "--script"},
+         kHeadless, flag(o.headless), kHeadless, "--script", "--replay"},
         {"--script", "FILE", "the script that a headless run plays (see below)", kHeadless,
          path(o.script)},
         {"--seed", "N", "fix the random generator", kHeadless,
@@ -104,15 +104,31 @@ OptionTable machineOptionRows(MachineOptions& o) {
          [&o](const std::string& v) {
              return parseTime(v, o.startTime) ? std::string() : "--time wants HH:MM:SS";
          }},
-        {"--shots", "DIR", "where the script's 'shot NAME' lines write NAME.png", kHeadless,
-         path(o.shots)},
+        {"--shots", "DIR",
+         "where the script's 'shot NAME' lines write NAME.png; a replay takes\n"
+         "NNNN.png at every screen change",
+         kHeadless, path(o.shots)},
         {"--wav", "FILE", "write all speaker output as 44.1 kHz mono WAV", kHeadless, path(o.wav)},
+        {"--record", "FILE", "record the play into FILE, to play it back exactly with --replay",
+         kInWindow | kHeadless, path(o.record)},
+        {"--replay", "FILE",
+         "play the recording FILE back, in a window at its pace (SPACE pauses,\n"
+         "RIGHT shows one more frame, ESC ends) or with --headless as fast as\n"
+         "it goes; what it writes stays in memory",
+         kInWindow | kHeadless, path(o.replay), 0, {}, {}, "--script --seed --time --record"},
     };
 }
 
 OptionTable gameOptionRows(MachineOptions& o) {
     OptionTable rows{
-        {"--dir", "DIR", "the directory of the game's files", kInWindow | kHeadless, path(o.dir)}};
+        {"--dir", "DIR",
+         "the directory of the game's files; for --replay an empty one, which\n"
+         "keeps what the replay wrote",
+         kInWindow | kHeadless, [&o](const std::string& v) {
+             o.dir = v;
+             o.dirGiven = true;
+             return std::string();
+         }}};
     for (OptionRow& row : machineOptionRows(o)) rows.push_back(std::move(row));
     return rows;
 }
@@ -181,10 +197,24 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const OptionTa
     }
     for (const OptionRow* row : given) {
         if (row->needs.empty() || isGiven(row->needs)) continue;
-        const OptionRow* needed = findOption(rows, row->needs);
-        error = std::string(row->name) + " needs " + std::string(row->needs);
-        if (needed && !needed->value.empty()) error.append(" ").append(needed->value);
+        if (!row->instead.empty() && isGiven(row->instead)) continue;
+        auto named = [&](std::string_view name) {
+            const OptionRow* other = findOption(rows, name);
+            std::string text(name);
+            if (other && !other->value.empty()) text.append(" ").append(other->value);
+            return text;
+        };
+        error = std::string(row->name) + " needs " + named(row->needs);
+        if (!row->instead.empty()) error += " or " + named(row->instead);
         return line;
+    }
+    for (const OptionRow* row : given) {
+        std::istringstream refused{std::string(row->refuses)};
+        for (std::string name; refused >> name;)
+            if (isGiven(name)) {
+                error = std::string(row->name) + " does not go with " + name;
+                return line;
+            }
     }
     return line;
 }

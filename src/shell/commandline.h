@@ -31,6 +31,8 @@ struct OptionRow {
     std::function<std::string(const std::string& value)> apply;
     unsigned chooses = 0;
     std::string_view needs = {};
+    std::string_view instead = {};  // may come in place of the one it needs
+    std::string_view refuses = {};  // the options, one space apart, that it does not go with
 };
 using OptionTable = std::vector<OptionRow>;
 
@@ -40,7 +42,8 @@ struct MachineOptions {
     bool headless = false, fullscreen = false, squarePixels = false, verbose = false;
     PresentPath presentPath = PresentPath::Automatic;
     int scale = 0;
-    std::filesystem::path dir = ".", script, shots, wav;
+    std::filesystem::path dir = ".", script, shots, wav, record, replay;
+    bool dirGiven = false;  // a replay plays in a directory of its own unless --dir is given
     std::optional<double> seed;
     double startTime = 12 * 3600.0;
     std::string windowTitle = "brazzel";

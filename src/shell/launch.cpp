@@ -1,5 +1,8 @@
 #include "shell/launch.h"
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -8,6 +11,8 @@
 
 #include "platform/codepage.h"
 #include "platform/headless/headless.h"
+#include "platform/record/recorder.h"
+#include "platform/record/replayer.h"
 #include "platform/sdl/sdl_module.h"
 
 namespace brazzel {
@@ -40,11 +45,131 @@ void lingerOnTextScreen(Machine& machine) {
     }
 }
 
+SdlOptions sdlOptions(const MachineOptions& o, const std::filesystem::path& dir) {
+    SdlOptions s;
+    s.directory = dir;
+    s.fullscreen = o.fullscreen;
+    s.scale = o.scale;
+    s.aspect = o.squarePixels ? Aspect::SquarePixels : Aspect::Display4x3;
+    s.presentPath = o.presentPath;
+    s.verbose = o.verbose;
+    s.title = o.windowTitle;
+    return s;
+}
+
+}  // namespace
+
+namespace {
+
+// Larger than any recording of a play.
+constexpr size_t kLargestRecording = 512u * 1024 * 1024;
+
+// The run, recorded into o.record when it is given.
+int runRecorded(Machine& machine, const MachineOptions& o, const char* program,
+                const std::function<int(Machine&)>& run) {
+    if (o.record.empty()) return run(machine);
+    Recorder recorder(machine, o.record, BRAZZEL_VERSION);
+    std::string error;
+    int status = 0;
+    try {
+        status = run(machine);
+    } catch (...) {
+        // What was played so far is kept, as a recording cut short.
+        recorder.write(error);
+        throw;
+    }
+    if (!recorder.finish(status, error)) {
+        std::cerr << program << ": " << error << "\n";
+        return 1;
+    }
+    return status;
+}
+
+// Where a replay plays: a directory of its own in memory (or the temporary directory), gone
+// at the end; or the empty directory that --dir names, which keeps what the replay wrote.
+class ReplayDirectory {
+   public:
+    explicit ReplayDirectory(const MachineOptions& o) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (o.dirGiven) {
+            if (!fs::is_empty(o.dir, ec) || ec)
+                throw std::runtime_error("a replay plays in an empty directory: '" +
+                                         o.dir.string() + "' is not");
+            path_ = o.dir;
+            return;
+        }
+        const fs::path shm = "/dev/shm";
+        const fs::path base = fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                                  ? shm
+                                  : fs::temp_directory_path();
+        std::string name = (base / "brazzel-replay-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw std::runtime_error("cannot make a directory for the replay in " + base.string());
+        path_ = name;
+        owned_ = true;
+    }
+    ~ReplayDirectory() {
+        std::error_code ec;
+        if (owned_) std::filesystem::remove_all(path_, ec);
+    }
+    ReplayDirectory(const ReplayDirectory&) = delete;
+    ReplayDirectory& operator=(const ReplayDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+   private:
+    std::filesystem::path path_;
+    bool owned_ = false;
+};
+
+int replayOnMachine(const MachineOptions& o, const char* program,
+                    const std::function<int(Machine&)>& run) {
+    std::string bytes, error;
+    Recording recording;
+    if (!readRegularFile(o.replay, bytes, kLargestRecording)) {
+        std::cerr << program << ": cannot read the recording '" << o.replay.string() << "'\n";
+        return 1;
+    }
+    if (!readRecording(bytes, recording, error)) {
+        std::cerr << program << ": recording '" << o.replay.string() << "': " << error << "\n";
+        return 1;
+    }
+    if (recording.version != BRAZZEL_VERSION) {
+        std::cerr << program << ": recording '" << o.replay.string() << "' was made by brazzel "
+                  << recording.version << ", this is brazzel " BRAZZEL_VERSION "\n";
+        return 1;
+    }
+    const ReplayDirectory dir(o);
+    if (!placeRecordedFiles(recording, dir.path(), error)) throw std::runtime_error(error);
+    if (o.headless) {
+        HeadlessOptions h;
+        h.directory = dir.path();
+        h.startTime = 0;  // the replay moves the virtual clock on with the recorded one
+        h.wav = o.wav;
+        h.tailSeconds = INFINITY;
+        std::error_code ec;
+        if (!o.shots.empty()) std::filesystem::create_directories(o.shots, ec);
+        HeadlessMachine machine(h, {});
+        Replayer replayer(machine, recording, ReplayOptions{false, o.shots, {}});
+        const int status = run(machine);
+        replayer.finish(status);
+        printTextScreen(machine);
+        machine.writeWav();
+        return status;
+    }
+    const std::unique_ptr<Machine> machine = openSdlMachine(sdlOptions(o, dir.path()));
+    Replayer replayer(*machine, recording, ReplayOptions{true, {}, {}});
+    const int status = run(*machine);
+    if (!replayer.endedByViewer()) replayer.finish(status);
+    return status;
+}
+
 }  // namespace
 
 int runOnMachine(const MachineOptions& o, const char* program,
                  const std::function<int(Machine&)>& run) {
     try {
+        if (!o.replay.empty()) return replayOnMachine(o, program, run);
         if (o.headless) {
             std::ifstream in(o.script, std::ios::binary);
             if (!in) {
@@ -63,21 +188,13 @@ int runOnMachine(const MachineOptions& o, const char* program,
             std::error_code ec;
             if (!o.shots.empty()) std::filesystem::create_directories(o.shots, ec);
             HeadlessMachine machine(h, parseScript(text.str()));
-            int status = run(machine);
+            int status = runRecorded(machine, o, program, run);
             printTextScreen(machine);
             machine.writeWav();
             return status;
         }
-        SdlOptions s;
-        s.directory = o.dir;
-        s.fullscreen = o.fullscreen;
-        s.scale = o.scale;
-        s.aspect = o.squarePixels ? Aspect::SquarePixels : Aspect::Display4x3;
-        s.presentPath = o.presentPath;
-        s.verbose = o.verbose;
-        s.title = o.windowTitle;
-        const std::unique_ptr<Machine> machine = openSdlMachine(s);
-        int status = run(*machine);
+        const std::unique_ptr<Machine> machine = openSdlMachine(sdlOptions(o, o.dir));
+        int status = runRecorded(*machine, o, program, run);
         printTextScreen(*machine);
         lingerOnTextScreen(*machine);
         return status;

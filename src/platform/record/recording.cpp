@@ -131,6 +131,8 @@ void RecordingWriter::endRepeat() {
 
 void RecordingWriter::record(const uint8_t* bytes, size_t size, bool repeatable) {
     if (ended_) return;
+    const uint8_t kind = size > 0 ? bytes[0] : 0;
+    if (kind != kMark && kind != kEnd) ++calls_;
     if (repeatable && size == lastSize_ && std::memcmp(bytes, last_, size) == 0) {
         if (++repeats_ == kMaxRepeat) endRepeat();
         return;
@@ -178,6 +180,7 @@ void RecordingWriter::keys(const RecordedKey* keys, size_t count) {
         return;
     }
     if (ended_) return;
+    ++calls_;
     endRepeat();
     lastSize_ = 0;
     Bytes head;
@@ -284,6 +287,47 @@ const std::string& RecordingWriter::flush() {
     compress(ended_ ? Z_FINISH : Z_SYNC_FLUSH);
     finished_ = ended_;
     return out_;
+}
+
+std::string encodeRecording(const Recording& r) {
+    RecordingWriter writer(r.version);
+    for (const auto& [key, file] : r.files) writer.file(file);
+    size_t mark = 0;
+    for (size_t i = 0; i <= r.calls.size(); ++i) {
+        while (mark < r.marks.size() && r.marks[mark] == i) {
+            writer.mark();
+            ++mark;
+        }
+        if (i == r.calls.size()) break;
+        const RecordedCall& c = r.calls[i];
+        switch (c.kind) {
+            case CallKind::Now:
+                writer.now(c.value);
+                break;
+            case CallKind::Mouse:
+                writer.mouse(c.a, c.b, c.c);
+                break;
+            case CallKind::Keys:
+                writer.keys(r.keys.data() + c.firstKey, c.keyCount);
+                break;
+            case CallKind::Seed:
+                writer.seed(c.a ? std::optional<double>(c.value) : std::nullopt);
+                break;
+            case CallKind::Await:
+                writer.await(c.value);
+                break;
+            case CallKind::Delay:
+                writer.delay(c.value);
+                break;
+            case CallKind::Tone:
+                writer.tone(c.a, static_cast<float>(c.value));
+                break;
+            default:
+                writer.call(c.kind);
+        }
+    }
+    writer.end(r.status);
+    return writer.flush();
 }
 
 namespace {

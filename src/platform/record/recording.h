@@ -16,7 +16,7 @@
 //   frame, pause, await, beep: nothing; delay: the seconds' 8 bytes; tone: the frequency
 //           (varint) and the length in ticks (4 bytes of a float)
 //   await   besides, when the input came: the time of day as "now" carries it
-//   mark    the screen changed in the frame before (for shots and pictures; not a call)
+//   mark    a new screen stands since the frame before (for shots; not a call)
 //   file    the name as spelt in the directory (1 byte of length, the name), a flag byte (1:
 //           there, 0: no such file) and, when there, its length (varint) and its bytes
 //   end     the exit status (varint); the last record
@@ -101,6 +101,9 @@ class RecordingWriter {
     void file(const RecordedFile& file);
     void end(int status);
 
+    // The calls recorded so far.
+    size_t calls() const { return calls_; }
+
     // The whole recording so far, as it would be read: whatever was appended is compressed
     // on. Once end() was called, the stream is complete.
     const std::string& flush();
@@ -117,10 +120,14 @@ class RecordingWriter {
     size_t lastSize_ = 0;
     int repeats_ = 0;
     uint64_t lastNow_ = 0;
+    size_t calls_ = 0;
     int mouseX_ = 0, mouseY_ = 0, mouseButtons_ = -1;
     bool ended_ = false, finished_ = false;
     Stream* stream_;
 };
+
+// A recording's file: its files first, then its calls and marks.
+std::string encodeRecording(const Recording& recording);
 
 // Reads a whole recording; false with one line saying what is wrong in `error`.
 bool readRecording(std::string_view bytes, Recording& recording, std::string& error);

@@ -1,0 +1,230 @@
+#include "platform/record/replayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/ascii.h"
+#include "platform/files.h"
+#include "platform/pngfile.h"
+
+namespace brazzel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string callText(const RecordedCall& c) {
+    return std::string("a ") + callName(c.kind);
+}
+
+}  // namespace
+
+Replayer::Replayer(Machine& machine, const Recording& recording, ReplayOptions options)
+    : machine_(machine), recording_(recording), options_(std::move(options)) {
+    machine_.setTap(this);
+}
+
+Replayer::~Replayer() {
+    machine_.setTap(nullptr);
+}
+
+void Replayer::mismatch(const std::string& what) const {
+    throw ReplayMismatch("replay: " + what);
+}
+
+const RecordedCall& Replayer::expect(CallKind kind) {
+    if (next_ >= recording_.calls.size())
+        mismatch(std::string("the game makes a ") + callName(kind) + " call after the last (" +
+                 std::to_string(next_) + ") that the recording holds");
+    const RecordedCall& c = recording_.calls[next_];
+    if (c.kind != kind)
+        mismatch("call " + std::to_string(next_ + 1) + " is a " + callName(kind) +
+                 ", the recording has " + callText(c) + " there");
+    ++next_;
+    return c;
+}
+
+void Replayer::afterCall(Machine& m) {
+    if (options_.afterCall) options_.afterCall(m, next_);
+    while (nextMark_ < recording_.marks.size() && recording_.marks[nextMark_] <= next_) {
+        ++nextMark_;
+        if (options_.shots.empty()) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.png", ++shots_);
+        writePagePng(m.screen(), options_.shots / name);
+    }
+}
+
+void Replayer::finish(int status) {
+    if (next_ < recording_.calls.size())
+        mismatch("the game ended after call " + std::to_string(next_) +
+                 ", the recording goes on to " + std::to_string(recording_.calls.size()));
+    if (status != recording_.status)
+        mismatch("the game ended with status " + std::to_string(status) + ", the recording with " +
+                 std::to_string(recording_.status));
+}
+
+void Replayer::keepTime(Machine& m, double when) {
+    if (!started_) {
+        started_ = true;
+        firstTime_ = when;
+        wallStart_ = Clock::now();
+    }
+    double seconds = when - firstTime_;
+    if (seconds < 0) seconds += kSecondsPerDay;  // the play went past midnight
+    if (!options_.paced) {
+        // A machine in virtual time, started at midnight, is moved on to the play's time, so
+        // that the speaker's tones keep their places in the sound.
+        const double behind = seconds - timeOfDay(m);
+        if (behind > 0) pacedDelay(m, behind);
+        return;
+    }
+    for (;;) {
+        controls(m);
+        const double wall =
+            std::chrono::duration<double>(Clock::now() - wallStart_ - pausedFor_).count();
+        if (wall >= seconds) return;
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::min(seconds - wall, kPollSeconds)));
+    }
+}
+
+void Replayer::controls(Machine& m) {
+    if (!options_.paced) return;
+    KeyBuffer& keys = arrivingKeys(m);
+    auto take = [&] {
+        while (!keys.empty()) {
+            const DosKey key = keys.pop();
+            if (key.ch == ' ') {
+                paused_ = !paused_;
+                stepping_ = false;
+            } else if (key.ch == '.' || (key.ch == 0 && key.scan == 0x4D)) {
+                paused_ = false;
+                stepping_ = true;
+            } else if (key.ch == 27) {
+                endedByViewer_ = true;
+                throw ProgramEnd{0};
+            }
+        }
+    };
+    take();
+    const Clock::time_point start = Clock::now();
+    while (paused_) {
+        showFrame(m);
+        take();
+    }
+    pausedFor_ += Clock::now() - start;
+}
+
+void Replayer::frame(Machine& m) {
+    expect(CallKind::Frame);
+    showFrame(m);
+    if (options_.paced) {
+        controls(m);
+        if (stepping_) {
+            paused_ = true;
+            stepping_ = false;
+            controls(m);
+        }
+    }
+    afterCall(m);
+}
+
+void Replayer::pause(Machine& m) {
+    expect(CallKind::Pause);
+    shortPause(m);
+    afterCall(m);
+}
+
+void Replayer::awaitInput(Machine& m) {
+    const RecordedCall& c = expect(CallKind::Await);
+    keepTime(m, c.value);
+    afterCall(m);
+}
+
+void Replayer::delay(Machine& m, double seconds) {
+    const RecordedCall& c = expect(CallKind::Delay);
+    if (c.value != seconds)
+        mismatch("call " + std::to_string(next_) + " is a delay of " + std::to_string(seconds) +
+                 " s, the recording's is " + std::to_string(c.value) + " s");
+    pacedDelay(m, seconds);
+    afterCall(m);
+}
+
+void Replayer::mouse(Machine& m, MouseRegisters& r) {
+    const RecordedCall& c = expect(CallKind::Mouse);
+    r.bx = static_cast<int16_t>(c.a);
+    r.cx = static_cast<int16_t>(c.b);
+    r.dx = static_cast<int16_t>(c.c);
+    afterCall(m);
+}
+
+double Replayer::now(Machine& m) {
+    const RecordedCall& c = expect(CallKind::Now);
+    keepTime(m, c.value);
+    afterCall(m);
+    return c.value;
+}
+
+std::optional<double> Replayer::seed(Machine& m) {
+    const RecordedCall& c = expect(CallKind::Seed);
+    afterCall(m);
+    if (c.a == 0) return std::nullopt;
+    return c.value;
+}
+
+void Replayer::takeKeys(KeyBuffer& arriving, KeyBuffer& buffer) {
+    const RecordedCall& c = expect(CallKind::Keys);
+    controls(machine_);
+    arriving.clear();  // the viewer's keys never reach the game
+    for (uint32_t i = 0; i < c.keyCount; ++i) {
+        const RecordedKey& k = recording_.keys[c.firstKey + i];
+        buffer.push(DosKey{k.ch, k.scan});
+    }
+    afterCall(machine_);
+}
+
+void Replayer::tone(int frequency, float ticks) {
+    const RecordedCall& c = expect(CallKind::Tone);
+    if (c.a != frequency || static_cast<float>(c.value) != ticks)
+        mismatch("call " + std::to_string(next_) + " is a tone of " + std::to_string(frequency) +
+                 " Hz, the recording's is of " + std::to_string(c.a) + " Hz");
+    afterCall(machine_);
+}
+
+void Replayer::beep() {
+    expect(CallKind::Beep);
+    afterCall(machine_);
+}
+
+void Replayer::file(Machine&, std::string_view name) {
+    if (!isDosName(name)) return;
+    if (!recording_.files.count(upperCase(name)))
+        mismatch("the game looks for the file " + std::string(name) + " at call " +
+                 std::to_string(next_) + ", which the recording does not hold");
+}
+
+bool placeRecordedFiles(const Recording& recording, const std::filesystem::path& dir,
+                        std::string& error) {
+    for (const auto& [key, file] : recording.files) {
+        if (!file.present) continue;
+        // The reader took only DOS names: a name can lead nowhere but into `dir`.
+        if (!isDosName(file.name)) {
+            error = "the recording names a file '" + file.name + "'";
+            return false;
+        }
+        const std::filesystem::path path = dir / file.name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+        out.close();
+        if (!out) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace brazzel

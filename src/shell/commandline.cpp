@@ -111,24 +111,29 @@ OptionTable machineOptionRows(MachineOptions& o) {
         {"--wav", "FILE", "write all speaker output as 44.1 kHz mono WAV", kHeadless, path(o.wav)},
         {"--record", "FILE", "record the play into FILE, to play it back exactly with --replay",
          kInWindow | kHeadless, path(o.record)},
-        {"--replay", "FILE",
+        {"--replay",
+         "FILE",
          "play the recording FILE back, in a window at its pace (SPACE pauses,\n"
          "RIGHT shows one more frame, ESC ends) or with --headless as fast as\n"
          "it goes; what it writes stays in memory",
-         kInWindow | kHeadless, path(o.replay), 0, {}, {}, "--script --seed --time --record"},
+         kInWindow | kHeadless,
+         path(o.replay),
+         0,
+         {},
+         {},
+         "--script --seed --time --record"},
     };
 }
 
 OptionTable gameOptionRows(MachineOptions& o) {
-    OptionTable rows{
-        {"--dir", "DIR",
-         "the directory of the game's files; for --replay an empty one, which\n"
-         "keeps what the replay wrote",
-         kInWindow | kHeadless, [&o](const std::string& v) {
-             o.dir = v;
-             o.dirGiven = true;
-             return std::string();
-         }}};
+    OptionTable rows{{"--dir", "DIR",
+                      "the directory of the game's files; for --replay an empty one, which\n"
+                      "keeps what the replay wrote",
+                      kInWindow | kHeadless, [&o](const std::string& v) {
+                          o.dir = v;
+                          o.dirGiven = true;
+                          return std::string();
+                      }}};
     for (OptionRow& row : machineOptionRows(o)) rows.push_back(std::move(row));
     return rows;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/web/touch.h"
 #include "round/procedures.h"
 #include "scenario.h"
 #include "ui/sprites.h"
@@ -168,6 +169,35 @@ TEST(Round, TheHitBoxIncludesItsEdgesAndNothingBeyond) {
         const double hits =
             afterPointing(r, "click " + hotSpotAt(c.hx, c.hy), [&] { return r.g().hits; });
         EXPECT_EQ(hits, c.hit ? 1 : 0);
+    }
+}
+
+// A finger on a touch screen aims with the crosshair's middle: the page hands the game the
+// finger's point moved by the hot spot, and the game's own clamp and hit box do the rest. Taps
+// at a figure's middle and 5 pixels inside each of its edges all hit, at the playfield's
+// corners too.
+TEST(Round, ATapAimsWithTheCrosshairsMiddleAndHitsAllOverTheFigure) {
+    constexpr int kInside = 5;
+    const AwaitedInput aiming{Awaiting::Crosshair, kHotSpotX, kHotSpotY};
+    const std::pair<int, int> figures[] = {{100, 200}, {5, 126}, {585, 346}, {5, 346}, {585, 126}};
+    for (const auto& [x, y] : figures) {
+        const int left = x, right = x + kFigureWidth - 1, top = y - kFigureHeight, bottom = y - 1;
+        const PagePoint taps[] = {{(left + right) / 2, (top + bottom) / 2},
+                                  {left + kInside, (top + bottom) / 2},
+                                  {right - kInside, (top + bottom) / 2},
+                                  {(left + right) / 2, top + kInside},
+                                  {(left + right) / 2, bottom - kInside}};
+        for (const PagePoint& finger : taps) {
+            SCOPED_TRACE(testing::Message() << "figure at " << x << "," << y << ", finger at "
+                                            << finger.x << "," << finger.y);
+            const TouchAction tap = touchAction(finger, true, aiming);
+            ASSERT_TRUE(tap.pointer);
+            EXPECT_FALSE(tap.key);
+            const std::string at =
+                std::to_string(tap.pointer->x) + " " + std::to_string(tap.pointer->y);
+            Round r("", {}, samePosition(x, y));
+            EXPECT_EQ(afterPointing(r, "click " + at, [&] { return r.g().hits; }), 1);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/web/touch.h"
+
 namespace brazzel {
 namespace {
 
@@ -49,6 +51,41 @@ TEST(WebKeys, TheBrowsersKeysBecomeTheDosKeys) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(translateWebKey(c.key, c.modifiers), c.action) << "key \"" << c.key << "\"";
+}
+
+}  // namespace
+}  // namespace brazzel
+
+namespace brazzel {
+namespace {
+
+// Where the game reads the mouse a finger points; where it waits for a key that goes on, a
+// tap is that key, once, when the finger comes down; elsewhere a finger does nothing.
+TEST(WebTouch, AFingerPointsOrGivesTheKeyTheScreenWaitsFor) {
+    using keys::character;
+    const PagePoint finger{300, 200};
+    const struct {
+        AwaitedInput awaited;
+        bool start;
+        TouchAction action;
+    } cases[] = {
+        {{Awaiting::Pointer}, true, {.pointer = finger, .key = std::nullopt}},
+        {{Awaiting::Pointer}, false, {.pointer = finger, .key = std::nullopt}},
+        {{Awaiting::Crosshair, 15, 12},
+         true,
+         {.pointer = PagePoint{285, 188}, .key = std::nullopt}},
+        {{Awaiting::AnyKey}, true, {.pointer = std::nullopt, .key = character(keys::kEnter)}},
+        {{Awaiting::AnyKey}, false, {}},
+        {{Awaiting::Escape}, true, {.pointer = std::nullopt, .key = character(keys::kEscape)}},
+        {{Awaiting::Keys}, true, {}},
+        {{Awaiting::Text}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.awaited.what) << " " << c.start);
+        EXPECT_EQ(touchAction(finger, c.start, c.awaited), c.action);
+    }
+    // The driver reports only points of the page, however near the edge the finger is.
+    EXPECT_EQ(touchAction({3, 2}, true, {Awaiting::Crosshair, 15, 12}).pointer, (PagePoint{0, 0}));
 }
 
 }  // namespace

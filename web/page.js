@@ -7,15 +7,133 @@ var Module = (function () {
   var status = document.getElementById('status');
 
   // The largest 4:3 that the stage holds; the canvas keeps its 640 x 350 pixels.
+  function largest() {
+    return Math.floor(Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
+  }
   function fit() {
-    var w = stage.clientWidth, h = stage.clientHeight;
-    var width = Math.min(w, h * 4 / 3);
-    screen.style.width = Math.floor(width) + 'px';
+    // The key bar goes under the picture or beside it, wherever the picture is larger.
+    if (touch) {
+      document.body.classList.remove('beside');
+      var under = largest();
+      document.body.classList.add('beside');
+      if (largest() <= under) document.body.classList.remove('beside');
+    }
+    var width = largest();
+    screen.style.width = width + 'px';
     screen.style.height = Math.floor(width * 3 / 4) + 'px';
   }
   window.addEventListener('resize', fit);
   document.getElementById('panel').addEventListener('toggle', fit);
+
+  // ---- a player with a touch screen only ----
+  // While the last input was a touch, the key bar offers the keys of the game, a tap on the
+  // picture stands for the key that goes on (the game says where), and the device's keyboard
+  // types into a field whose input goes to the game. A mouse or a keyboard alone sees none of
+  // it.
+  var touch = window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches;
+  var typing = document.getElementById('typing');
+  var typingOpenedForText = false;
+
+  function pointWith(finger) {
+    if (finger === touch) return;
+    touch = finger;
+    document.body.classList.toggle('touch', touch);
+    if (!touch) document.body.classList.remove('beside');
+    fit();
+    if (Module._brazzel_web_pointing) Module._brazzel_web_pointing(touch ? 1 : 0);
+  }
+  document.body.classList.toggle('touch', touch);
   fit();
+  window.addEventListener('pointerdown', function (e) { pointWith(e.pointerType !== 'mouse'); }, true);
+  window.addEventListener('pointermove', function (e) {
+    if (e.pointerType === 'mouse' && (e.movementX || e.movementY)) pointWith(false);
+  }, true);
+
+  function press(name) {
+    if (Module._brazzel_web_key) Module._brazzel_web_key(name);
+  }
+
+  // The key bar's buttons act when touched and never take the focus, so that the device's
+  // keyboard stays open while ENTER or BACKSPACE is tapped.
+  function keyButton(button, name) {
+    button.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      press(name);
+    });
+    button.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
+    button.addEventListener('mousedown', function (e) { e.preventDefault(); });
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('#keys [data-key]'), function (b) {
+    keyButton(b, b.dataset.key);
+  });
+
+  function addWeaponKeys() {
+    var row = document.getElementById('weapons');
+    for (var n = 0; ; n++) {
+      var name = Module.UTF8ToString(Module._brazzel_web_weapon(n));
+      if (!name) break;
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = 'F' + (n + 1);
+      var key = document.createElement('small');
+      key.textContent = 'F' + (n + 1);
+      button.appendChild(key);
+      button.appendChild(document.createTextNode(name));
+      keyButton(button, button.dataset.key);
+      row.appendChild(button);
+    }
+    fit();
+  }
+
+  function openTyping() {
+    typing.value = '';
+    typing.focus({ preventScroll: true });
+  }
+  var keyboardButton = document.getElementById('keyboard');
+  keyboardButton.addEventListener('pointerdown', function (e) {
+    e.preventDefault();
+    if (document.activeElement === typing) typing.blur();
+    else openTyping();
+    typingOpenedForText = false;
+  });
+  keyboardButton.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
+  keyboardButton.addEventListener('mousedown', function (e) { e.preventDefault(); });
+
+  // What is typed goes to the game a character at a time, the letters as the game takes them.
+  function sendTyped() {
+    var text = typing.value;
+    typing.value = '';
+    Array.from(text).forEach(function (c) {
+      press(/[a-z]/.test(c) ? c.toUpperCase() : c);
+    });
+  }
+  typing.addEventListener('input', function (e) {
+    if (e.isComposing) return;
+    sendTyped();
+  });
+  typing.addEventListener('compositionend', sendTyped);
+  // Keys that type no text come as key events; the game's own handler leaves them alone while
+  // this field has the focus.
+  typing.addEventListener('keydown', function (e) {
+    if (e.isComposing || e.key.length === 1 || e.key === 'Unidentified' || e.key === 'Process') return;
+    e.preventDefault();
+    press(e.key);
+  });
+
+  // The game waits for a typed text: on a touch screen the device's keyboard comes by itself,
+  // and goes again when the text is done.
+  function awaiting(what) {
+    if (!touch) return;
+    if (what === 'text') {
+      if (document.activeElement !== typing) {
+        openTyping();
+        typingOpenedForText = true;
+      }
+    } else if (typingOpenedForText) {
+      typingOpenedForText = false;
+      typing.blur();
+    }
+  }
 
   screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   // A click into the game gives the keys back to it.
@@ -159,8 +277,9 @@ var Module = (function () {
     importDirectory(e).catch(function (error) { say(String(error), true); });
   });
   document.getElementById('picture').addEventListener('change', function (e) {
+    // Each picture chosen names the file anew, after a refused one too.
     var name = document.getElementById('name');
-    if (!name.value && e.target.files[0]) {
+    if (e.target.files[0]) {
       name.value = e.target.files[0].name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '')
                      .slice(0, 8).toUpperCase();
     }
@@ -171,8 +290,10 @@ var Module = (function () {
     print: function (line) { console.log(line); },
     printErr: function (line) { console.error(line); },
     onRuntimeInitialized: function () {
+      addWeaponKeys();
       Module.callMain([]);
     },
+    brazzelPointsWithFinger: function () { return touch; },
     // Once the game directory is mounted, before the game starts.
     brazzelPrepare: fill,
     brazzelFailed: function (error) {
@@ -186,6 +307,7 @@ var Module = (function () {
       say('This browser does not keep the game directory (' + error + '): settings, hiscores ' +
           'and pictures will be gone after a reload. Export the game directory to keep them.', true);
     },
+    brazzelAwaiting: awaiting,
     brazzelEnded: function () {
       document.getElementById('ended').classList.add('shown');
     },

@@ -93,8 +93,14 @@ void deleteIfPresent(Program& p, std::string_view name) {
     throw ProgramEnd{0};
 }
 
+void waitForAnyKey(Program& p) {
+    AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
+    p.machine.awaitKey();
+}
+
 [[noreturn]] void endOrRestart(Program& p) {
     draw(p, kChoice);
+    AwaitingInput choice(p.machine, Awaiting::Keys);
     for (;;) {
         std::string key = upperCase(p.machine.awaitKey());
         if (key == "S") showFarewell(p);
@@ -113,7 +119,7 @@ void helpFileCase(Program& p, const DeliveredFile& file, Warning code) {
         deleteIfPresent(p, file.name);
         draw(p, kHelpFileMissing);
     }
-    p.machine.awaitKey();
+    waitForAnyKey(p);
     p.screen.setPages(0, 0);
 }
 
@@ -121,7 +127,7 @@ void crosshairSheetCase(Program& p, const DeliveredFile& file, Warning code) {
     Raster& s = p.screen;
     if (code == Warning::FileMissing) deleteIfPresent(p, file.name);
     draw(p, kCrosshairSheetMissing);
-    p.machine.awaitKey();
+    waitForAnyKey(p);
     s.setPages(1, 0);
     fillBox(s, kSubstituteCrosshairs, kSubstituteColour);
 }
@@ -133,7 +139,7 @@ void generalCase(Program& p, std::string_view fileName, Warning code) {
     if (code == Warning::FileMissing) deleteIfPresent(p, fileName);
     draw(p, kHint);
     if (isLoaderWarning(code)) endOrRestart(p);
-    p.machine.awaitKey();
+    waitForAnyKey(p);
     p.screen.setPages(0, 0);
 }
 

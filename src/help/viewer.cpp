@@ -56,6 +56,7 @@ void showSection(Program& p, const HelpFile::Section& s) {
         text += HelpFile::line(record);
         draw(p, text, kLineX, kFirstLineY + kLineSpacing * (r - s.first), kLineColours);
     }
+    AwaitingInput escape(p.machine, Awaiting::Escape);
     while (p.machine.awaitKey() != std::string(1, kEscape)) {
     }
 }
@@ -71,6 +72,7 @@ void showHelp(Program& p) {
         p.files.remove(kHelpText.name);
         fillBox(p.screen, kFrameInterior, kBackground);
         draw(p, kMissingMessage);
+        AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
         p.machine.awaitKey();
         return;
     }

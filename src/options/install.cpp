@@ -175,7 +175,7 @@ class Installation {
         draw(p_, missing);
         p_.files.closeAll();
         p_.files.remove(file);
-        p_.machine.awaitKey();
+        waitForAnyKey();
         return false;
     }
 
@@ -189,13 +189,18 @@ class Installation {
     bool refuse(std::string_view message) {
         draw(p_, message, kRefusalX, kRefusalY, kMessageColours);
         p_.files.closeAll();
-        p_.machine.awaitKey();
+        waitForAnyKey();
         return false;
     }
 
     void endWith(const Line& message) {
         draw(p_, message);
         p_.files.closeAll();
+        waitForAnyKey();
+    }
+
+    void waitForAnyKey() {
+        AwaitingInput anyKey(p_.machine, Awaiting::AnyKey);
         p_.machine.awaitKey();
     }
 

@@ -30,6 +30,25 @@ inline constexpr double kPollSeconds = 0.001;
 
 class MachineTap;
 
+// What the game waits for, for a backend whose player may have no keyboard and no mouse (a
+// touch screen): a tap on the picture can then stand for the key that goes on, a text to type
+// can bring up the device's own keyboard, and a tap can aim with the crosshair's middle. The
+// window and the headless run take no notice of it.
+enum class Awaiting : uint8_t {
+    Keys,       // keys that choose (a menu of digits): a tap means nothing
+    AnyKey,     // any key goes on: a tap is ENTER
+    Escape,     // only ESC goes on: a tap is ESC
+    Text,       // a text typed key by key
+    Pointer,    // the mouse points with the top-left corner of its picture
+    Crosshair,  // the mouse aims with a crosshair whose hot spot lies off its corner
+};
+
+struct AwaitedInput {
+    Awaiting what = Awaiting::Keys;
+    int hotSpotX = 0, hotSpotY = 0;  // Crosshair: the hot spot from the top-left corner
+    bool operator==(const AwaitedInput&) const = default;
+};
+
 class Machine {
    public:
     // `directory`: the directory the game works in.
@@ -98,6 +117,18 @@ class Machine {
     // takes it away.
     void setTap(MachineTap* tap) { tap_ = tap; }
 
+    // What the game waits for now (see Awaiting); a screen says it for as long as it waits,
+    // through AwaitingInput.
+    const AwaitedInput& awaited() const { return awaited_; }
+    void await(const AwaitedInput& input) {
+        if (input == awaited_) return;
+        awaited_ = input;
+        awaitedChanged();
+    }
+    // Whether a pointer stands over the picture between clicks (a mouse); a touch screen has
+    // none, so a pointer drawn there would stand where no finger is.
+    virtual bool pointerHovers() const { return true; }
+
    protected:
     friend class MachineTap;
 
@@ -126,6 +157,8 @@ class Machine {
     // stops at `sample`.
     virtual void playTone(const Tone&) {}
     virtual void stopTones(int64_t /*sample*/) {}
+    // The game waits for something else now (awaited()).
+    virtual void awaitedChanged() {}
 
     const ToneTimeline& toneTimeline() const { return timeline_; }
     // Tones that have ended before `sample` are no longer needed for the timing.
@@ -146,6 +179,7 @@ class Machine {
     std::optional<uint8_t> pendingScan_;
     ToneTimeline timeline_;
     MachineTap* tap_ = nullptr;
+    AwaitedInput awaited_;
 };
 
 // Sees every call that the game makes on the machine, with every value that reaches the
@@ -181,6 +215,23 @@ class MachineTap {
     static std::optional<double> backendSeed(Machine& m) { return m.seed(); }
     // The keys pressed since the game last read the keyboard.
     static KeyBuffer& arrivingKeys(Machine& m) { return m.arriving_; }
+};
+
+// What a screen waits for, said for as long as this lives; the one before is said again after.
+class AwaitingInput {
+   public:
+    AwaitingInput(Machine& machine, AwaitedInput input)
+        : machine_(machine), before_(machine.awaited()) {
+        machine_.await(input);
+    }
+    AwaitingInput(Machine& machine, Awaiting what) : AwaitingInput(machine, AwaitedInput{what}) {}
+    ~AwaitingInput() { machine_.await(before_); }
+    AwaitingInput(const AwaitingInput&) = delete;
+    AwaitingInput& operator=(const AwaitingInput&) = delete;
+
+   private:
+    Machine& machine_;
+    AwaitedInput before_;
 };
 
 // For the backends that run in real time: the pauses right after a frame wait that return at

@@ -59,6 +59,7 @@ void showEndMessage(Program& p, EndReason reason) {
 }
 
 void alarm(Program& p) {
+    AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
     p.machine.drainKeys();
     const float start = p.machine.clock();
     int frame = 0;

@@ -93,6 +93,7 @@ void showHiscore(Program& p) {
         table.store();
     }
 
+    AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
     p.machine.awaitKey();
 }
 

@@ -13,10 +13,6 @@ namespace brazzel {
 
 namespace {
 
-// Blank-padded to one length, so that a shorter name drawn over a longer one erases it.
-constexpr std::array<const char*, kWeapons> kWeaponNames = {
-    "MASCHINENGEWEHR", "SCHROTT-FLINTE ", "KARABINER      ", "JAGDGEWEHR     ", "ATOMBOMBE      ",
-};
 constexpr float kIdleSeconds = 3;
 
 // The remark box gives up a pixel of the target's box on the left, right and top, and two
@@ -68,30 +64,34 @@ void runRound(Program& p) {
     g.lastEventTime = p.machine.clock();
     const auto gameTime = static_cast<float>(p.settings.gameTime);
     EndReason reason = EndReason::None;
-    do {
-        // Only a key pressed while this pass runs is read below.
-        p.machine.discardKeys();
-        const auto remaining = static_cast<long>(std::floor(gameTime - roundSeconds(p)));
-        g.timeText = zeroPadded(remaining, 3);
-        draw(p, g.timeText, kTimeTextX, kTimeTextY, kStatusColours);
-        if (g.timeText == "000") break;
-        if (secondsSince(g.lastEventTime, p.machine.clock()) > kIdleSeconds) placeTarget(p);
+    {
+        // A tap aims with the crosshair's middle, where the shot hits.
+        AwaitingInput aiming(p.machine, {Awaiting::Crosshair, kHotSpotX, kHotSpotY});
+        do {
+            // Only a key pressed while this pass runs is read below.
+            p.machine.discardKeys();
+            const auto remaining = static_cast<long>(std::floor(gameTime - roundSeconds(p)));
+            g.timeText = zeroPadded(remaining, 3);
+            draw(p, g.timeText, kTimeTextX, kTimeTextY, kStatusColours);
+            if (g.timeText == "000") break;
+            if (secondsSince(g.lastEventTime, p.machine.clock()) > kIdleSeconds) placeTarget(p);
 
-        const Point old = p.pointer;
-        const bool firing = pollMouse(p, kPositionAndButtons, kRoundClamp) == -1;
-        if (p.pointer.x != old.x || p.pointer.y != old.y) moveCrosshair(p, old);
-        if (inRemarkBox(g, p.pointer.x + kHotSpotX, p.pointer.y + kHotSpotY) &&
-            g.remarkShown == 0 && p.settings.comments == 1)
-            showRemark(p);
+            const Point old = p.pointer;
+            const bool firing = pollMouse(p, kPositionAndButtons, kRoundClamp) == -1;
+            if (p.pointer.x != old.x || p.pointer.y != old.y) moveCrosshair(p, old);
+            if (inRemarkBox(g, p.pointer.x + kHotSpotX, p.pointer.y + kHotSpotY) &&
+                g.remarkShown == 0 && p.settings.comments == 1)
+                showRemark(p);
 
-        const std::string key = p.machine.readKey();
-        if (const int weapon = weaponOfKey(key); weapon >= 0)
-            chooseWeapon(p, weapon);
-        else if (key == "\x1b")
-            reason = EndReason::Escape;
-        // As long as the button is held, every pass fires.
-        if (firing) resolveShot(p, reason);
-    } while (roundSeconds(p) < gameTime && reason == EndReason::None);
+            const std::string key = p.machine.readKey();
+            if (const int weapon = weaponOfKey(key); weapon >= 0)
+                chooseWeapon(p, weapon);
+            else if (key == "\x1b")
+                reason = EndReason::Escape;
+            // As long as the button is held, every pass fires.
+            if (firing) resolveShot(p, reason);
+        } while (roundSeconds(p) < gameTime && reason == EndReason::None);
+    }
     endRound(p, reason);
 }
 

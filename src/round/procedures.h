@@ -1,6 +1,7 @@
 #pragma once
 // The procedures of a round and what they share on the screen: the status panel above the
 // playfield, where the remaining time, the hits, the target's name and its remark stand.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,12 @@ inline constexpr int16_t kAtomBomb = 4;
 // 30 x 25 with its hot spot at (15, 12).
 inline constexpr int kCrosshairWidth = 30, kCrosshairHeight = 25;
 inline constexpr int kHotSpotX = 15, kHotSpotY = 12;
+
+// The weapons of F1 to F5, blank-padded to one length, so that a shorter name drawn over a
+// longer one erases it.
+inline constexpr std::array<const char*, kWeapons> kWeaponNames = {
+    "MASCHINENGEWEHR", "SCHROTT-FLINTE ", "KARABINER      ", "JAGDGEWEHR     ", "ATOMBOMBE      ",
+};
 
 // Every figure picture lands at (5, 56) on page 1 and is captured from there.
 inline constexpr Box kFigureCapture{kPictureLeft, kPictureTop, kPictureLeft + kFigureWidth - 1,

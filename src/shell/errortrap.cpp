@@ -30,6 +30,7 @@ void errorTrap(Program& p, const std::string& what) {
     p.screen.setTextColour(kMessageColour);
     write(p.screen, kErrorMessage);
     write(p.screen, kErrorChoices);
+    AwaitingInput choice(p.machine, Awaiting::Keys);
     for (;;) {
         std::string key = p.machine.awaitKey();
         if (key == "1") {

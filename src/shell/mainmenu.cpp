@@ -78,9 +78,13 @@ int buttonAt(Point at) {
 
 int mainMenu(Program& p) {
     drawMenu(p);
+    AwaitingInput pointing(p.machine, Awaiting::Pointer);
     p.machine.drainKeys();
     pollMouse(p, kPositionAndButtons, kMenuClamp);
-    drawPointer(p);
+    // Where no pointer hovers (a touch screen), none is drawn: it would stand where no finger
+    // is. It comes as soon as a mouse moves.
+    bool shown = p.machine.pointerHovers();
+    if (shown) drawPointer(p);
     for (;;) {
         p.machine.drainKeys();
         Point old = p.pointer;
@@ -89,9 +93,11 @@ int mainMenu(Program& p) {
             chosen = buttonAt(p.pointer);
             if (chosen == 0) playEffect(p, kMissEffect);
         }
-        if (p.pointer.x != old.x || p.pointer.y != old.y) {
-            restoreBackground(p, old.x, old.y, p.pointerBackground);
-            drawPointer(p);
+        const bool hovers = p.machine.pointerHovers();
+        if (p.pointer.x != old.x || p.pointer.y != old.y || hovers != shown) {
+            if (shown) restoreBackground(p, old.x, old.y, p.pointerBackground);
+            shown = hovers;
+            if (shown) drawPointer(p);
         }
         if (chosen != 0) return chosen;
     }

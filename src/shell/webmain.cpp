@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/web/archive.h"
 #include "platform/web/web_machine.h"
+#include "round/procedures.h"
 #include "shell/startup.h"
 
 namespace {
@@ -74,6 +75,14 @@ const char* brazzel_web_convert(int mode, int dither, const uint8_t* rgba, int w
         return say("not enough memory to convert the picture");
     }
     return say("");
+}
+
+// The name of weapon `n` (0 to 4, F1 to F5) without its padding, for the page's key bar; ""
+// past the last.
+const char* brazzel_web_weapon(int n) {
+    if (n < 0 || n >= brazzel::kWeapons) return say("");
+    std::string name = brazzel::kWeaponNames[static_cast<size_t>(n)];
+    return say(name.substr(0, name.find_last_not_of(' ') + 1));
 }
 
 // The whole game directory as one ZIP archive; its length goes to `length`, 0 on a failure

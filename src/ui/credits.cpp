@@ -50,6 +50,7 @@ void showInfo(Program& p) {
     const std::string smallCreditLine = kSmallFontMark + std::string(kCreditLine);
     draw(p, Line{smallCreditLine, kCreditLineX, kCreditLineY, kCreditLineColours});
     // Not flushed first: a key that is already waiting ends the screen at once.
+    AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
     p.machine.awaitKey();
 }
 
@@ -57,7 +58,10 @@ void showFarewell(Program& p) {
     clearCreditArea(p);
     drawCreditTable(p);
     draw(p, Line{kCreditLine, kCreditLineX, kCreditLineY, kCreditLineColours});
-    p.machine.awaitKey();
+    {
+        AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
+        p.machine.awaitKey();
+    }
     endProgram(p);
 }
 

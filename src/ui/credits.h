@@ -5,11 +5,12 @@
 // credit line one small-font line beside the logo (31 characters).
 #include <string_view>
 
+#include "platform/madewith.h"
 #include "program/screen.h"
 
 namespace brazzel {
 
-inline constexpr std::string_view kToolCredit = "C-PLUS-PLUS UND SDL2";
+inline constexpr std::string_view kToolCredit = kMadeWith;
 inline constexpr std::string_view kProgrammerCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kLandscapeCredit = "DAS BRAZZEL-TEAM";
 inline constexpr std::string_view kSupervisionCredit = "DAS BRAZZEL-TEAM";

@@ -46,6 +46,7 @@ void progressBlock(Program& p, int x) {
 }
 
 void timedWait(Program& p, int seconds) {
+    AwaitingInput anyKey(p.machine, Awaiting::AnyKey);
     p.machine.drainKeys();
     float start = p.machine.clock();
     for (;;) {
@@ -56,6 +57,7 @@ void timedWait(Program& p, int seconds) {
 
 void textField(Program& p, int length, int x, int y, std::string& text) {
     draw(p, std::string(static_cast<size_t>(length), kFieldDot), x, y, kTitleColours);
+    AwaitingInput typed(p.machine, Awaiting::Text);
     for (;;) {
         // An extended key arrives as a zero byte and then its scan code, and the scan code
         // is taken like any typed character.

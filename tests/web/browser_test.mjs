@@ -81,7 +81,7 @@ const visit = [
   // The system check, shot every frame: every picture the page shows on its way is one of these.
   { headless: systemCheck.flat() },
   'wait 1', 'shot menu', { page: 'firstMenu' },
-  'click 60 190', 'wait 1', 'shot info', 'key x', 'wait 1', 'shot back-from-info',
+  'click 60 190', 'wait 1', 'shot info', { page: 'madeWith' }, 'key x', 'wait 1', 'shot back-from-info',
   'click 60 140', 'wait 1', 'shot options', 'key 2', 'wait 0.5',
   'type 222222222222222222222222222222', 'key ENTER', 'wait 0.5', 'shot options-changed', 'key ESC', 'wait 1',
   'shot back-from-options',
@@ -131,6 +131,10 @@ const references = {};
 for (const file of fs.readdirSync(referenceShots))
   references[file.replace(/\.png$/, '')] = fs.readFileSync(path.join(referenceShots, file)).toString('base64');
 const startFrames = Object.keys(references).filter((n) => n.startsWith('start'));
+// The credits name what the build is made with: the browser's says WebAssembly where the
+// headless build says SDL2. That line is compared on its own.
+const madeWithLine = { x1: 150, y1: 70, x2: 639, y2: 97 };
+const masks = { info: madeWithLine };
 const shotsOf = (steps) => scriptOf(steps).filter((l) => l.startsWith('shot ')).map((l) => l.slice(5));
 
 // ---- the page, served from here ----
@@ -139,7 +143,7 @@ const { server, url } = await serve(options.page);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-chromium-'));
 const browser = await launch(profile, options.chromium);
 const figures = {};
-const driver = { references, check, shots: shotsOut };
+const driver = { references, check, shots: shotsOut, masks };
 try {
   const game = await GamePage.open(browser, driver);
   const page = game.page;
@@ -181,6 +185,10 @@ try {
       figures.framesPerSecond = (after.presents - before.presents) / seconds;
       figures.passesPerSecond = (after.frames - before.frames) / seconds;
       await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
+    },
+    async madeWith() {
+      check(await game.differsIn('info', madeWithLine) > 0,
+            'the credits of the browser name another making than the headless build\'s SDL2');
     },
     async sounded() {
       const sound = await game.stats();

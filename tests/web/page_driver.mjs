@@ -66,18 +66,25 @@ function watchCanvas() {
     const data = context.getImageData(0, 0, width, height).data;
     window.brazzelReference[name] = { data, hash: hash(data) };
   };
-  // The pixels of the canvas that differ from the reference picture.
-  const differences = (name) => {
+  // The pixels of the canvas that differ from the reference picture, outside `mask` (a box of
+  // the page, corners included) or, with `inside`, in it.
+  const differences = (name, mask = null, inside = false) => {
     const want = window.brazzelReference[name].data;
     const have = pixels();
     let count = 0;
-    for (let i = 0; i < want.length; i += 4)
+    for (let i = 0; i < want.length; i += 4) {
+      if (mask) {
+        const x = (i / 4) % width, y = Math.floor(i / 4 / width);
+        if ((x >= mask.x1 && x <= mask.x2 && y >= mask.y1 && y <= mask.y2) !== inside) continue;
+      }
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) count++;
+    }
     return count;
   };
+  window.brazzelDifferences = differences;
   // Looks again whenever the page has put a new picture; resolves with the pixels that still
-  // differ when it shows the reference or the time is up.
-  window.brazzelShows = (name, ms) => new Promise((resolve, reject) => {
+  // differ (outside `mask`) when it shows the reference or the time is up.
+  window.brazzelShows = (name, ms, mask) => new Promise((resolve, reject) => {
     if (!window.brazzelReference[name]) return reject(new Error(`no reference picture "${name}" in the page`));
     const until = performance.now() + ms;
     let looked = -1;
@@ -86,7 +93,7 @@ function watchCanvas() {
       const s = stats();
       if (s && s.presents > 0 && s.presents !== looked) {
         looked = s.presents;
-        left = differences(name);
+        left = differences(name, mask);
         if (left === 0) return resolve(0);
       }
       if (performance.now() > until) return resolve(left);
@@ -117,13 +124,15 @@ const kKeys = { ENTER: 'Enter', ESC: 'Escape', BACKSPACE: 'Backspace', SPACE: ' 
                 LEFT: 'ArrowLeft', RIGHT: 'ArrowRight' };
 
 // One page of the game in a browser context, compared with the pictures in `references`
-// (name: PNG as base64) and checked through `check(ok, what)`.
+// (name: PNG as base64), outside the box `masks[name]` where the page may differ, and checked
+// through `check(ok, what)`.
 export class GamePage {
-  constructor(page, { references, check, shots }) {
+  constructor(page, { references, check, shots, masks = {} }) {
     this.page = page;
     this.references = references;
     this.check = check;
     this.shots = shots;
+    this.masks = masks;
   }
 
   static async open(context, options, viewport = { width: 1000, height: 800 }) {
@@ -153,11 +162,17 @@ export class GamePage {
 
   // Waits until the canvas shows the headless build's picture of that name.
   async shows(name, seconds = 20) {
-    const left = await this.page.evaluate((name, ms) => window.brazzelShows(name, ms), name, seconds * 1000);
+    const left = await this.page.evaluate((name, ms, mask) => window.brazzelShows(name, ms, mask), name,
+                                          seconds * 1000, this.masks[name] || null);
     this.check(left === 0, `the canvas shows the page "${name}" as the headless build does` +
                            (left ? ` (${left} pixels differ)` : ''));
     if (left && this.shots) await this.page.screenshot({ path: path.join(this.shots, `web-failed-${name}.png`) });
     return left === 0;
+  }
+
+  // The pixels inside `mask` that differ from the reference picture.
+  differsIn(name, mask) {
+    return this.page.evaluate((name, mask) => window.brazzelDifferences(name, mask, true), name, mask);
   }
 
   frames(count) {

@@ -95,6 +95,14 @@ Module.brazzelBackend = (function () {
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
   }
 
+  // What the game waits for now ("keys", "anykey", "escape", "text", "pointer", "crosshair"):
+  // the page offers a touch screen's player what the keyboard would give.
+  var awaited = 'keys';
+  function awaiting(what) {
+    awaited = what;
+    if (Module.brazzelAwaiting) Module.brazzelAwaiting(what);
+  }
+
   function canvasRect(out) {
     var r = canvas().getBoundingClientRect();
     HEAPF64[out >> 3] = r.left;
@@ -275,5 +283,6 @@ Module.brazzelBackend = (function () {
     init: init, nextFrame: nextFrame, yieldNow: yieldNow, putPage: putPage,
     typingElsewhere: typingElsewhere, toggleFullscreen: toggleFullscreen, canvasRect: canvasRect,
     stats: stats, stored: stored, directory: function () { return directory; },
+    awaiting: awaiting, awaited: function () { return awaited; },
   };
 })();

@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/presentation.h"
 #include "platform/tonering.h"
+#include "platform/web/touch.h"
 #include "platform/web/webkeys.h"
 #include "platform/windowpixels.h"
 
@@ -39,6 +41,11 @@ EM_JS(void, brazzel_game_ended, (int status), {
     if (Module.brazzelEnded) Module.brazzelEnded(status);
 });
 EM_JS(void, brazzel_canvas_rect, (double* rect), { Module.brazzelBackend.canvasRect(rect); });
+EM_JS(int, brazzel_points_with_finger, (), {
+    return Module.brazzelPointsWithFinger && Module.brazzelPointsWithFinger() ? 1 : 0;
+});
+EM_JS(void, brazzel_awaiting, (const char* what),
+      { Module.brazzelBackend.awaiting(UTF8ToString(what)); });
 
 namespace brazzel {
 
@@ -50,7 +57,8 @@ using Seconds = std::chrono::duration<double>;
 // Samples of one block of the audio output.
 constexpr int kAudioBlock = 1024;
 
-WebMachine* audioMachine = nullptr;
+// The machine that the page's calls reach: its audio output and its key bar.
+WebMachine* pageMachine = nullptr;
 
 }  // namespace
 
@@ -69,6 +77,7 @@ struct WebMachine::Impl {
 
     int mouseX = 0, mouseY = 0;
     int buttonsHeld = 0, buttonsPressedSinceRead = 0;
+    bool touched = false;  // the last pointing was a finger's, not a mouse's
 
     // The speaker, as in the window: the output renders the ring's tones from `played` on.
     ToneRing ring;
@@ -114,16 +123,23 @@ struct WebMachine::Impl {
         freePauses = kFreePauses;
     }
 
-    void pointTo(double clientX, double clientY) {
+    std::optional<PagePoint> pagePoint(double clientX, double clientY) {
         double rect[4] = {0, 0, 0, 0};
         brazzel_canvas_rect(rect);
-        if (rect[2] <= 0 || rect[3] <= 0) return;
+        if (rect[2] <= 0 || rect[3] <= 0) return std::nullopt;
         // The element shows exactly the page: a point maps by proportion.
-        const PagePoint p = windowToPage((clientX - rect[0]) * kPageWidth / rect[2],
-                                         (clientY - rect[1]) * kPageHeight / rect[3],
-                                         {0, 0, kPageWidth, kPageHeight});
+        return windowToPage((clientX - rect[0]) * kPageWidth / rect[2],
+                            (clientY - rect[1]) * kPageHeight / rect[3],
+                            {0, 0, kPageWidth, kPageHeight});
+    }
+
+    void moveTo(PagePoint p) {
         mouseX = p.x;
         mouseY = p.y;
+    }
+
+    void pointTo(double clientX, double clientY) {
+        if (const auto p = pagePoint(clientX, clientY)) moveTo(*p);
     }
 
     void press(int button) {
@@ -156,12 +172,15 @@ struct WebMachine::Impl {
     }
 
     static EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void* self) {
-        static_cast<Impl*>(self)->pointTo(e->clientX, e->clientY);
+        Impl& m = *static_cast<Impl*>(self);
+        m.touched = false;
+        m.pointTo(e->clientX, e->clientY);
         return EM_FALSE;
     }
 
     static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* self) {
         Impl& m = *static_cast<Impl*>(self);
+        m.touched = false;
         m.pointTo(e->clientX, e->clientY);
         m.press(buttonBit(e->button));
         return EM_TRUE;
@@ -172,16 +191,27 @@ struct WebMachine::Impl {
         return EM_FALSE;
     }
 
-    // A finger on the screen is the left button held at that point, so a tap is a click.
+    // Where the game reads the mouse, a finger on the screen is the left button held at that
+    // point, so a tap is a click; where it waits for a key that goes on, a tap is that key.
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         Impl& m = *static_cast<Impl*>(self);
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            m.pointTo(t.clientX, t.clientY);
-            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) m.press(1);
-            if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
+            m.touched = true;
+            if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
                 m.buttonsHeld &= ~1;
+                break;
+            }
+            const auto finger = m.pagePoint(t.clientX, t.clientY);
+            if (!finger) break;
+            const bool start = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+            const TouchAction action = touchAction(*finger, start, m.machine.awaited());
+            if (action.pointer) {
+                m.moveTo(*action.pointer);
+                if (start) m.press(1);
+            }
+            if (action.key) m.machine.postKey(*action.key);
             break;
         }
         return EM_TRUE;
@@ -220,12 +250,13 @@ std::unique_ptr<WebMachine> WebMachine::open(std::filesystem::path directory, co
 WebMachine::WebMachine(std::filesystem::path directory, const char* canvas)
     : Machine(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
     impl_->listen();
-    audioMachine = this;
+    impl_->touched = brazzel_points_with_finger() != 0;
+    pageMachine = this;
     impl_->present();
 }
 
 WebMachine::~WebMachine() {
-    if (audioMachine == this) audioMachine = nullptr;
+    if (pageMachine == this) pageMachine = nullptr;
     impl_->unlisten();
 }
 
@@ -264,6 +295,20 @@ void WebMachine::pacedDelay(double seconds) {
             brazzel_yield();
         }
     }
+}
+
+void WebMachine::pointWithFinger(bool finger) {
+    impl_->touched = finger;
+}
+
+bool WebMachine::pointerHovers() const {
+    return !impl_->touched;
+}
+
+void WebMachine::awaitedChanged() {
+    static constexpr const char* kNames[] = {"keys", "anykey",  "escape",
+                                             "text", "pointer", "crosshair"};
+    brazzel_awaiting(kNames[static_cast<int>(awaited().what)]);
 }
 
 void WebMachine::readMouse(MouseRegisters& registers) {
@@ -325,7 +370,21 @@ void announceGameEnd(int status) {
 
 }  // namespace brazzel
 
+// A key of the page's key bar or of the device's keyboard, by its DOM name ("Enter", "F5",
+// "a"), as the keyboard would give it.
+extern "C" EMSCRIPTEN_KEEPALIVE void brazzel_web_key(const char* name) {
+    if (!brazzel::pageMachine || !name) return;
+    const brazzel::WebKeyAction action = brazzel::translateWebKey(name, {});
+    if (action.key) brazzel::pageMachine->postKey(*action.key);
+}
+
+// The page's word on what the player points with: 1 a finger (the device's last input was a
+// touch), 0 a mouse.
+extern "C" EMSCRIPTEN_KEEPALIVE void brazzel_web_pointing(int touch) {
+    if (brazzel::pageMachine) brazzel::pageMachine->pointWithFinger(touch != 0);
+}
+
 // Called by the page's audio output for each block.
 extern "C" EMSCRIPTEN_KEEPALIVE const float* brazzel_web_audio(int count) {
-    return brazzel::audioMachine ? brazzel::audioMachine->renderAudio(count) : nullptr;
+    return brazzel::pageMachine ? brazzel::pageMachine->renderAudio(count) : nullptr;
 }

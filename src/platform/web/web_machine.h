@@ -21,6 +21,10 @@ class WebMachine : public Machine {
     WebMachine(std::filesystem::path directory, const char* canvas);
     ~WebMachine() override;
 
+    bool pointerHovers() const override;
+    // The page knows first what the player points with (a finger or a mouse).
+    void pointWithFinger(bool finger);
+
     // The audio output asks for the next `count` samples, -1..1; the pointer stays valid until
     // the next call.
     const float* renderAudio(int count);
@@ -37,6 +41,7 @@ class WebMachine : public Machine {
     void waitUntilPlayed(int64_t sample) override;
     void playTone(const Tone& tone) override;
     void stopTones(int64_t sample) override;
+    void awaitedChanged() override;
 
    private:
     struct Impl;

@@ -30,7 +30,7 @@ var Module = (function () {
   // picture stands for the key that goes on (the game says where), and the device's keyboard
   // types into a field whose input goes to the game. A mouse or a keyboard alone sees none of
   // it.
-  var touch = window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches;
+  var touch = window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches;
   var typing = document.getElementById('typing');
   var typingOpenedForText = false;
 

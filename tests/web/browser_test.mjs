@@ -247,6 +247,10 @@ try {
   });
   check(listed.stdout.trim() === inPage, `the archive holds the game directory (${listed.stdout.trim()})`);
 
+  // A touch screen shows no menu pointer: the headless build's stands at the top-left corner
+  // at first, then where the last click was.
+  const pointerAt = (x, y) => ({ x1: x, y1: y, x2: x + 18, y2: y + 14 });
+  const touchMasks = { ...masks, menu: pointerAt(4, 4), 'back-from-info': pointerAt(60, 190) };
   const other = await browser.createBrowserContext();
   const fresh = await GamePage.open(other, driver);
   fresh.page.on('dialog', (dialog) => dialog.accept());
@@ -282,13 +286,17 @@ try {
   // A touch screen is a new page for the browser: it loads it again.
   await fresh.page.setViewport({ width: 1000, height: 800, hasTouch: true });
   await fresh.loadReferences(['menu', 'info', 'back-from-info']);
+  fresh.masks = touchMasks;
   await fresh.shows('menu');
+  check(await fresh.differsIn('menu', touchMasks.menu) > 0, 'on a touch screen the menu shows no pointer');
   await fresh.tap(60, 190);
   await fresh.shows('info');
 
   // ---- ENDE: the page says that the game has ended ----
   await fresh.key('x');
   await fresh.shows('back-from-info');
+  check(await fresh.differsIn('back-from-info', touchMasks['back-from-info']) > 0,
+        'no pointer stands where the finger was');
   await fresh.tap(60, 290);
   await fresh.frames(kFramesPerSecond);
   await fresh.key('x');

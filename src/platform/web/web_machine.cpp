@@ -41,9 +41,8 @@ EM_JS(void, brazzel_game_ended, (int status), {
     if (Module.brazzelEnded) Module.brazzelEnded(status);
 });
 EM_JS(void, brazzel_canvas_rect, (double* rect), { Module.brazzelBackend.canvasRect(rect); });
-EM_JS(int, brazzel_points_with_finger, (), {
-    return Module.brazzelPointsWithFinger && Module.brazzelPointsWithFinger() ? 1 : 0;
-});
+EM_JS(int, brazzel_points_with_finger, (),
+      { return Module.brazzelPointsWithFinger && Module.brazzelPointsWithFinger() ? 1 : 0; });
 EM_JS(void, brazzel_awaiting, (const char* what),
       { Module.brazzelBackend.awaiting(UTF8ToString(what)); });
 

@@ -1,7 +1,6 @@
 #include "bmpwriter.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/bytes.h"
 
@@ -66,13 +65,6 @@ std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels) {
         }
     }
     return out;
-}
-
-bool writeFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
 }
 
 }  // namespace brazzel

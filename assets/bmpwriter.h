@@ -39,7 +39,4 @@ std::string bmp16(int width, int height, const std::vector<uint8_t>& pixels);
 // written are |height| rows of |width| pixels laid out as for a positive width and height.
 std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels);
 
-// Writes bytes to path, replacing the file. Returns false if it could not be written.
-bool writeFileBytes(const std::string& path, const std::string& bytes);
-
 }  // namespace brazzel

@@ -6,6 +6,7 @@
 #include "demo.h"
 #include "files/catalogue.h"
 #include "files/pictures.h"
+#include "platform/filewrite.h"
 #include "platform/headless/headless.h"
 #include "program/program.h"
 
@@ -104,9 +105,11 @@ InstallResult installDemo(const fs::path& dir, std::string& message) {
     const fs::path staging = dir / kStagingDir;
     fs::remove_all(staging);
     fs::create_directory(staging);
+    WriteFailure failure;
     for (const Planned& f : files)
-        if (!writeFileBytes((staging / f.name).string(), f.bytes))
-            throw std::runtime_error("cannot write " + (staging / f.name).string());
+        if (!writeFile(staging / f.name, f.bytes, failure))
+            throw std::runtime_error("cannot write " + (staging / f.name).string() + ": " +
+                                     describe(failure));
     writeCatalogue(staging, figs, lands);
 
     // Pictures first, the catalogue last: a catalogue in the directory means the whole
@@ -117,6 +120,8 @@ InstallResult installDemo(const fs::path& dir, std::string& message) {
         if (p.files.find(f.name).empty()) fs::rename(staging / f.name, dir / f.name);
     }
     fs::remove_all(staging);
+    if (!directoryChanged(dir, failure))
+        throw std::runtime_error("cannot write " + dir.string() + ": " + describe(failure));
 
     message = "installed " + std::to_string(figs.size()) + " figures and " +
               std::to_string(lands.size()) + " landscapes in " + dir.string();

@@ -28,6 +28,7 @@
 #include "files/helpfile.h"
 #include "files/pictures.h"
 #include "files/sheets.h"
+#include "platform/filewrite.h"
 
 namespace brazzel {
 namespace {
@@ -229,13 +230,10 @@ void parseMinSize(const std::string& text, int& width, int& height) {
     height = parseNumber(text.substr(x + 1), "--min", 0, "height");
 }
 
-// Writes next to the target first, so that an interrupted build leaves no half file behind.
+// Whole or not at all, so that an interrupted build leaves no half file behind.
 void writeOutput(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".part";
-    if (!writeFileBytes(temporary, bytes)) fail(path, 0, "cannot be written");
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) fail(path, 0, "cannot be written: " + error.message());
+    WriteFailure failure;
+    if (!writeFile(path, bytes, failure)) fail(path, 0, "cannot be written: " + describe(failure));
 }
 
 int run(int argc, char** argv) {

@@ -232,9 +232,11 @@ TEST_P(FileFaults, RetryEndsAsWithoutTheFaultAndAnEndLeavesTheDirectoryConsisten
     for (int64_t k = 1; k <= clean.calls; ++k) {
         SCOPED_TRACE(testing::Message() << "call " << k << " of " << clean.calls);
         const Outcome retried = play(c, k, false, '1');
-        EXPECT_EQ(retried.trapped.size(), 1u);
+        EXPECT_LE(retried.trapped.size(), 1u);
         EXPECT_EQ(retried.ending, Ending::Returned);
         EXPECT_EQ(differences(retried.after, clean.after), "");
+        // A flush of the directory after a change that stands: the change is made.
+        if (retried.trapped.empty()) continue;
 
         const struct {
             bool lasting;

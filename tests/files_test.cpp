@@ -101,7 +101,7 @@ TEST_F(FilesTest, WithoutHardLinksARenameStillMovesTheFile) {
     for (int error : {EPERM, EOPNOTSUPP, EXDEV, EMLINK}) {
         SCOPED_TRACE(error);
         dir.write("tank.bmp", "new picture");
-        files.injectFault(1, error);  // the first call into the file system: the link
+        files.injectFault(3, error);  // after the listings for the two names: the link
         files.rename("tank.bmp", "figur5.bmp");
         EXPECT_EQ(dir.read("figur5.bmp"), "new picture");
         EXPECT_FALSE(dir.exists("tank.bmp"));
@@ -148,8 +148,10 @@ TEST_F(FilesTest, AReplaceWritesTheWholeFileInOneStepAndKeepsItsNameAndMode) {
     EXPECT_EQ(faults, 0);
 }
 
-// The new content reaches the file only with the last call: a failure at any call before it
+// The new content reaches the file only with the rename: a failure at any call before it
 // leaves the file as it was and takes the temporary file away, and a retry then succeeds.
+// The directory is flushed after it (opened, flushed).
+constexpr int64_t kDirectoryFlushCalls = 2;
 TEST_F(FilesTest, AReplaceThatFailsAtAnyCallLeavesTheFileAsItWas) {
     dir.write("brazzel.ini", "before");
     files.injectFault(0, 0);
@@ -162,6 +164,14 @@ TEST_F(FilesTest, AReplaceThatFailsAtAnyCallLeavesTheFileAsItWas) {
             dir.write("brazzel.ini", "before");
             files.injectFault(k, error);
             faults = 0;
+            if (k > calls - kDirectoryFlushCalls) {
+                // The new file stands: a flush of the directory that fails takes nothing back.
+                files.replace("brazzel.ini", "after");
+                EXPECT_EQ(faults, 0);
+                EXPECT_EQ(dir.read("brazzel.ini"), "after");
+                EXPECT_EQ(entries(dir.path()), 1);
+                continue;
+            }
             EXPECT_THROW(files.replace("brazzel.ini", "after"), Trapped);
             EXPECT_EQ(faults, 1);
             EXPECT_EQ(dir.read("brazzel.ini"), "before");
@@ -172,7 +182,7 @@ TEST_F(FilesTest, AReplaceThatFailsAtAnyCallLeavesTheFileAsItWas) {
     }
     // A run that ended while a temporary file stood: the next replace clears it away.
     dir.write("brazzel.ini", "before");
-    files.injectFault(calls, EIO, true);
+    files.injectFault(calls - kDirectoryFlushCalls, EIO, true);
     EXPECT_THROW(files.replace("brazzel.ini", "after"), Trapped);
     EXPECT_EQ(dir.read("brazzel.ini"), "before");
     EXPECT_TRUE(dir.exists("brazzel.ini.tmp"));
@@ -225,22 +235,44 @@ TEST_F(FilesTest, ADamagedFileIsSetAsideUnderANameNoGameFileHas) {
     EXPECT_TRUE(files.find("brazzel.ini").empty());
 }
 
-// A link that the player put into the directory leads to its file for reading and writing,
-// and a replace writes the file where it lies; a link that points nowhere never makes a
-// file there, and the trap says why.
-TEST_F(FilesTest, ALinkLeadsToItsFileButNoFileIsMadeThroughOne) {
+// A link that the player put into the directory leads to its file for reading; it is
+// written, and replaced where its file lies, only when that file lies in the directory too.
+// A link that points nowhere never makes a file there, and the trap says why.
+TEST_F(FilesTest, ALinkLeadsToItsFileButNothingIsWrittenOutsideTheDirectory) {
     test::TempDir elsewhere;
     elsewhere.write("real.bmp", "BMreal");
     fs::create_symlink(elsewhere.path() / "real.bmp", dir.path() / "figur1.bmp");
     files.open("figur1.bmp", 1, Access::Byte);
     EXPECT_EQ(files.length(1), 6);
-    files.writeAt(1, 3, "REAL");
+    std::string bytes(6, ' ');
+    files.readAt(1, 1, bytes);
+    EXPECT_EQ(bytes, "BMreal");
+    const std::string outside = "figur1.bmp is a link to a file outside the game directory";
+    try {
+        files.writeAt(1, 3, "REAL");
+        FAIL() << "the write must be refused";
+    } catch (const Trapped& t) {
+        EXPECT_EQ(t.what, outside);
+    }
     files.closeAll();
-    EXPECT_EQ(elsewhere.read("real.bmp"), "BMREAL");
-    files.replace("FIGUR1.BMP", "BMnew");
-    EXPECT_EQ(elsewhere.read("real.bmp"), "BMnew");
-    EXPECT_TRUE(fs::is_symlink(dir.path() / "figur1.bmp"));
+    try {
+        files.replace("figur1.bmp", "BMnew");
+        FAIL() << "the replace must be refused";
+    } catch (const Trapped& t) {
+        EXPECT_EQ(t.what, outside);
+    }
+    EXPECT_EQ(elsewhere.read("real.bmp"), "BMreal");
     EXPECT_EQ(entries(elsewhere.path()), 1);
+
+    dir.write("mine.bmp", "BMmine");
+    fs::create_symlink("mine.bmp", dir.path() / "figur2.bmp");
+    files.open("figur2.bmp", 1, Access::Byte);
+    files.writeAt(1, 3, "MINE");
+    files.closeAll();
+    EXPECT_EQ(dir.read("mine.bmp"), "BMMINE");
+    files.replace("FIGUR2.BMP", "BMnew");
+    EXPECT_EQ(dir.read("mine.bmp"), "BMnew");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "figur2.bmp"));
 
     fs::create_symlink(elsewhere.path() / "gone.ini", dir.path() / "brazzel.ini");
     for (auto operation : {+[](FileService& f) { f.open("brazzel.ini", 2, Access::Byte); },
@@ -258,7 +290,7 @@ TEST_F(FilesTest, ALinkLeadsToItsFileButNoFileIsMadeThroughOne) {
     files.remove("brazzel.ini");  // the link goes, nothing behind it
     EXPECT_FALSE(fs::is_symlink(dir.path() / "brazzel.ini"));
     files.remove("figur1.bmp");
-    EXPECT_EQ(elsewhere.read("real.bmp"), "BMnew");
+    EXPECT_EQ(elsewhere.read("real.bmp"), "BMreal");
 }
 
 TEST_F(FilesTest, AnEntryThatIsNoFileIsRefusedWithItsReasonAndNothingWaits) {
@@ -287,7 +319,7 @@ TEST_F(FilesTest, AnEntryThatIsNoFileIsRefusedWithItsReasonAndNothingWaits) {
 // names that cause rather than a missing permission.
 TEST_F(FilesTest, AWriteOnAReadOnlyFileSystemSaysSo) {
     dir.write("brazzel.ini", "1 601    ");
-    files.injectFault(1, EROFS);  // the open for writing; the open for reading then succeeds
+    files.injectFault(2, EROFS);  // after the listing, the open for writing; then for reading
     files.open("brazzel.ini", 1, Access::Byte);
     std::string header(9, ' ');
     files.readAt(1, 1, header);

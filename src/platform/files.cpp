@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/filewrite.h"
 
 namespace brazzel {
 
@@ -20,8 +21,10 @@ namespace {
 constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
 constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
 constexpr char kNotAFile[] = "not a regular file";
+constexpr char kOutside[] = " is a link to a file outside the game directory";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr char kAsideSuffix[] = ".bad";
+constexpr char kAccessError[] = "Path/File access error";
 
 std::string reason(const char* what, std::string_view name, const std::string& cause) {
     return std::string(what) + " (" + std::string(name) + "): " + cause;
@@ -38,6 +41,11 @@ bool isRefusal(int error) {
 
 const char* writeFailure(int error) {
     return error == ENOSPC ? "Disk full" : "Device I/O error";
+}
+
+// Names the file whose call failed, the link or the temporary file as well as the file.
+std::string callFailure(const char* what, const WriteFailure& failure) {
+    return reason(what, failure.file, failure.cause);
 }
 
 }  // namespace
@@ -63,18 +71,30 @@ FileService::~FileService() {
     for (auto& [number, f] : open_) ::close(f.fd);
 }
 
-fs::path findAnyCase(const fs::path& directory, std::string_view name) {
-    std::error_code ec;
+fs::path findAnyCase(const fs::path& directory, std::string_view name, std::error_code& error) {
+    error.clear();
     const std::string wanted = upperCase(name);
-    for (const auto& entry : fs::directory_iterator(directory, ec)) {
-        if (upperCase(entry.path().filename().string()) == wanted) return entry.path();
+    fs::directory_iterator it(directory, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        if (upperCase(it->path().filename().string()) == wanted) return it->path();
     }
     return {};
 }
 
-fs::path FileService::find(std::string_view name) const {
+fs::path FileService::find(std::string_view name) {
     if (watcher_) watcher_(name);
-    return findAnyCase(directory_, name);
+    for (;;) {
+        std::error_code error;
+        fs::path path;
+        if (faultDue())
+            error.assign(errno, std::generic_category());
+        else
+            path = findAnyCase(directory_, name, error);
+        if (!error) return path;
+        // Whether the file is there is not known: taken as missing, it would be made anew.
+        trap_.raise(
+            reason(kAccessError, name, "the game directory cannot be listed: " + error.message()));
+    }
 }
 
 void FileService::requireDosName(std::string_view name) {
@@ -110,37 +130,71 @@ void FileService::open(std::string_view name, int number, Access access, int rec
     while (recordLength < 1 || recordLength > 32767)
         trap_.raise("Bad record length: " + std::to_string(recordLength));
     for (;;) {
-        fs::path path = resolve(name);
-        std::string why;
-        int fd = faultDue() ? -1 : ::open(path.c_str(), O_RDWR | kOpenFlags);
-        if (fd < 0 && errno == ENOENT) {
-            // Made only where no entry of that name is: with O_EXCL the open never follows a
-            // symbolic link, so a link that points nowhere makes no file where it points.
-            fd = faultDue() ? -1
-                            : ::open(path.c_str(),
-                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0644);
-            if (fd < 0 && errno == EEXIST) why = kDanglingLink;
-        }
-        int refusal = 0;
-        if (fd < 0 && isRefusal(errno)) {
-            // A file the player may read but not write (a shared installation, a read-only
-            // medium) still serves every screen that only reads it; a write to it fails.
-            refusal = errno;
-            fd = faultDue() ? -1 : ::open(path.c_str(), O_RDONLY | kOpenFlags);
-            if (fd < 0) errno = refusal;
-        }
+        const fs::path path = resolve(name);
+        std::string refusal, why;
+        const int fd = tryOpen(name, path, refusal, why);
         if (fd >= 0) {
-            why = regularFile(fd, nullptr);
-            if (why.empty()) {
-                open_[number] = OpenFile{fd, access, recordLength, 0, path, refusal};
-                return;
-            }
-            ::close(fd);
-        } else if (why.empty()) {
-            why = std::strerror(errno);
+            open_[number] = OpenFile{fd, access, recordLength, 0, path, refusal};
+            return;
         }
-        trap_.raise(reason("Path/File access error", name, why));
+        trap_.raise(reason(kAccessError, name, why));
     }
+}
+
+int FileService::tryOpen(std::string_view name, const fs::path& path, std::string& refusal,
+                         std::string& why) {
+    // Never through a link at first: a link's file may lie outside the game directory.
+    fs::path target = path;
+    int fd = faultDue() ? -1 : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0 && errno == ELOOP) {
+        bool exists = false;
+        WriteFailure failure;
+        if (!writeTarget(path, target, exists, nullptr, failure, faults())) {
+            if (!failure.outside) {
+                why = failure.cause;
+                return -1;
+            }
+            // Read where it leads, as always; written never.
+            refusal = std::string(name) + kOutside;
+            fd = faultDue() ? -1 : ::open(path.c_str(), O_RDONLY | kOpenFlags);
+        } else {
+            fd = faultDue() ? -1 : ::open(target.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags);
+        }
+    }
+    if (fd < 0 && errno == ENOENT && refusal.empty()) {
+        // Made only where no entry of that name is: with O_EXCL the open never follows a
+        // symbolic link, so a link that points nowhere makes no file where it points.
+        fd = faultDue()
+                 ? -1
+                 : ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            why = kDanglingLink;
+            return -1;
+        }
+        if (fd >= 0) changed();
+    }
+    if (fd < 0 && isRefusal(errno)) {
+        // A file the player may read but not write (a shared installation, a read-only
+        // medium) still serves every screen that only reads it; a write to it fails.
+        const int error = errno;
+        refusal = reason(kAccessError, name, std::strerror(error));
+        fd = faultDue() ? -1 : ::open(target.c_str(), O_RDONLY | kOpenFlags);
+        if (fd < 0) errno = error;
+    }
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    mode_t mode = 0;
+    why = regularFile(fd, &mode);
+    if (!why.empty()) {
+        ::close(fd);
+        return -1;
+    }
+    // The superuser may write any file; the game does not write one that nobody may.
+    if (refusal.empty() && !writableMode(mode))
+        refusal = reason(kAccessError, name, std::strerror(EACCES));
+    return fd;
 }
 
 std::string FileService::regularFile(int fd, mode_t* mode) {
@@ -205,10 +259,9 @@ void FileService::writeAt(int number, int32_t position, std::string_view data) {
         while (f.access == Access::Record && static_cast<int>(data.size()) > f.recordLength)
             trap_.raise("Field overflow");
         int64_t at = offsetOf(f, position);
-        if (f.refusal != 0) {
+        if (!f.refusal.empty()) {
             // The reason the open gave: a read-only file system says so.
-            trap_.raise(reason("Path/File access error", f.path.filename().string(),
-                               std::strerror(f.refusal)));
+            trap_.raise(f.refusal);
             continue;
         }
         size_t done = 0;
@@ -267,10 +320,10 @@ void FileService::remove(std::string_view name) {
         else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             why = kNotAFile;
         else if (!faultDue() && ::unlink(path.c_str()) == 0)
-            return;
+            return changed();
         else
             why = std::strerror(errno);
-        trap_.raise(reason("Path/File access error", name, why));
+        trap_.raise(reason(kAccessError, name, why));
     }
 }
 
@@ -300,11 +353,11 @@ void FileService::rename(std::string_view from, std::string_view to) {
         }
         fs::path target = directory_ / std::string(to);
         if (taken == source) {  // the same file under another case: a plain rename
-            if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
+            if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return changed();
         } else if (!faultDue() && ::link(source.c_str(), target.c_str()) == 0) {
             // link() never replaces an existing file, unlike rename(); then drop the old name,
             // or, where that fails, the new one again, so that the file keeps one name.
-            if (!faultDue() && ::unlink(source.c_str()) == 0) return;
+            if (!faultDue() && ::unlink(source.c_str()) == 0) return changed();
             const int error = errno;
             if (!faultDue()) ::unlink(target.c_str());
             errno = error;
@@ -314,9 +367,9 @@ void FileService::rename(std::string_view from, std::string_view to) {
         } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
             // File systems without hard links (the browser's answers EMLINK): the existence
             // test above has to do.
-            if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
+            if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return changed();
         }
-        trap_.raise(reason("Path/File access error", from));
+        trap_.raise(reason(kAccessError, from));
     }
 }
 
@@ -328,8 +381,11 @@ void FileService::renameOver(std::string_view from, std::string_view to) {
         // The new name as it is spelt in the directory, so that no second spelling is left.
         fs::path target = find(to);
         if (target.empty() || target == source) target = directory_ / std::string(to);
-        if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return;
-        trap_.raise(reason("Path/File access error", from));
+        if (!faultDue() && ::rename(source.c_str(), target.c_str()) == 0) return changed();
+        // A directory or another entry that no file may replace stands under the new name.
+        const bool targetFault = errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST ||
+                                 errno == EBUSY || errno == ENOTDIR;
+        trap_.raise(reason(kAccessError, targetFault ? target.filename().string() : from));
     }
 }
 
@@ -337,85 +393,34 @@ void FileService::setAside(std::string_view name) {
     for (;;) {
         const fs::path path = existing(name);
         const fs::path aside = path.string() + kAsideSuffix;
-        if (!faultDue() && ::rename(path.c_str(), aside.c_str()) == 0) return;
-        trap_.raise(reason("Path/File access error", name));
+        if (!faultDue() && ::rename(path.c_str(), aside.c_str()) == 0) return changed();
+        trap_.raise(reason(kAccessError, name));
     }
 }
 
 void FileService::replace(std::string_view name, std::string_view bytes) {
-    std::string failure;
-    while (!tryReplace(name, bytes, failure)) trap_.raise(failure);
+    for (;;) {
+        const fs::path path = resolve(name);
+        WriteOptions options;
+        options.temporarySuffix = kTemporarySuffix;
+        options.inPlace = true;
+        options.fault = faults();
+        WriteFailure failure;
+        if (writeFile(path, bytes, failure, options)) return;
+        trap_.raise(failureText(name, failure));
+    }
 }
 
-bool FileService::tryReplace(std::string_view name, std::string_view bytes, std::string& failure) {
-    auto fail = [&](const char* what, const std::string& cause) {
-        failure = reason(what, name, cause);
-        return false;
-    };
-    const fs::path path = resolve(name);
+std::string FileService::failureText(std::string_view name, const WriteFailure& failure) const {
+    if (failure.outside) return std::string(name) + kOutside;
+    if (failure.error == ENOSPC || failure.error == EIO || failure.error == EDQUOT)
+        return callFailure(writeFailure(failure.error), failure);
+    return callFailure(kAccessError, failure);
+}
 
-    // The file that the name leads to: a symbolic link's file is replaced where it lies, and
-    // the link stays.
-    struct stat st {};
-    bool exists = true;
-    if (faultDue() || ::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return fail("Path/File access error", std::strerror(errno));
-        exists = false;
-    }
-    fs::path target = path;
-    if (exists && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        target = fs::canonical(path, ec);
-        if (ec) {
-            return fail("Path/File access error",
-                        ec == std::errc::no_such_file_or_directory ? kDanglingLink : ec.message());
-        }
-        if (faultDue() || ::stat(target.c_str(), &st) != 0)
-            return fail("Path/File access error", std::strerror(errno));
-    }
-    if (exists && !S_ISREG(st.st_mode))
-        return fail("Path/File access error",
-                    S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotAFile);
-    if (exists) {
-        // A file that the player made read-only stays so: the replace would get round it.
-        const int fd = faultDue() ? -1 : ::open(target.c_str(), O_WRONLY | kOpenFlags);
-        if (fd < 0) return fail("Path/File access error", std::strerror(errno));
-        ::close(fd);
-    }
-    const mode_t mode = exists ? st.st_mode : 0644;
-
-    // What an earlier run left behind when it ended half-way goes first.
-    const fs::path temporary = target.string() + kTemporarySuffix;
-    if ((faultDue() || ::unlink(temporary.c_str()) != 0) && errno != ENOENT)
-        return fail("Path/File access error", std::strerror(errno));
-    int fd = faultDue()
-                 ? -1
-                 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags,
-                          mode & 0777);
-    if (fd < 0) return fail("Path/File access error", std::strerror(errno));
-    auto abandon = [&](const char* what) {
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
-        if (!faultDue()) ::unlink(temporary.c_str());
-        return fail(what, std::strerror(error));
-    };
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = faultDue() ? -1
-                               : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                          static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return abandon(writeFailure(errno));
-        done += static_cast<size_t>(n);
-    }
-    // On the disk before the rename, so that a crash leaves the old file or the whole new one.
-    if (faultDue() || ::fsync(fd) != 0) return abandon(writeFailure(errno));
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon(writeFailure(errno));
-    if (faultDue() || ::rename(temporary.c_str(), target.c_str()) != 0)
-        return abandon("Path/File access error");
-    return true;
+void FileService::changed() {
+    WriteFailure unflushed;
+    directoryChanged(directory_, unflushed, faults());
 }
 
 void FileService::injectFault(int64_t nth, int error, bool lasting) {

@@ -1,8 +1,9 @@
 #pragma once
 // Files in the game directory with DOS semantics: 8.3 names matched without regard to case,
 // positions from 1, opening a missing file creates it empty, every failure to the trap. A
-// symbolic link that the player put there leads to its file, but no file is ever created
-// through one.
+// symbolic link that the player put there leads to its file for reading, but nothing is ever
+// written outside the game directory: no file is created through a link, and a link to a file
+// elsewhere is read-only. A file without any write permission bit is read-only for everybody.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -11,15 +12,19 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "platform/filewrite.h"
 #include "platform/trap.h"
 
 namespace brazzel {
 
 enum class Access { Byte, Record };
 
-// The path of an existing file of that name (any case) in `directory`, or empty.
-std::filesystem::path findAnyCase(const std::filesystem::path& directory, std::string_view name);
+// The path of an existing file of that name (any case) in `directory`, or empty; empty with
+// `error` set when the directory could not be listed, which says nothing of the file.
+std::filesystem::path findAnyCase(const std::filesystem::path& directory, std::string_view name,
+                                  std::error_code& error);
 
 class FileService {
    public:
@@ -43,11 +48,12 @@ class FileService {
     // Fails, as on DOS, when a file of the new name exists; it is never replaced.
     void rename(std::string_view from, std::string_view to);
 
-    // The whole content of the file becomes `bytes` in one step: it is written to a file
-    // beside it, flushed to the disk and renamed over it, so that the file is either as
-    // before or as after, whatever fails and whenever the program ends. A file that may not
-    // be written goes to the trap unchanged, as a write into it would. A number open on the
-    // file goes on reading what it held before.
+    // The whole content of the file becomes `bytes` in one step (writeFile), so that the
+    // file is either as before or as after, whatever fails and whenever the program ends. A
+    // file that may not be written goes to the trap unchanged, as a write into it would.
+    // Where the directory takes no new file but the file may be written (a shared
+    // installation), the content is written into the file in place, as the game always did.
+    // Close a number open on the file first: it may go on reading what it held before.
     void replace(std::string_view name, std::string_view bytes);
     // Renames `from` to `to` and replaces a file of that name in the same step.
     void renameOver(std::string_view from, std::string_view to);
@@ -56,8 +62,8 @@ class FileService {
     void setAside(std::string_view name);
 
     // For tests: the `nth` call into the file system from now on fails with `error`, that
-    // one only or, when `lasting`, every one from it on; 0 makes none fail. Every open, stat,
-    // read, write, flush, link, rename and delete of the service is one call.
+    // one only or, when `lasting`, every one from it on; 0 makes none fail. Every listing,
+    // open, stat, read, write, flush, link, rename and delete of the service is one call.
     void injectFault(int64_t nth, int error, bool lasting = false);
     // The calls made since the last injectFault (or since the service began).
     int64_t calls() const { return calls_; }
@@ -71,8 +77,9 @@ class FileService {
     void watch(std::function<void(std::string_view)> watcher) { watcher_ = std::move(watcher); }
 
     bool isOpen(int number) const { return open_.count(number) != 0; }
-    // The path of an existing file of that name (any case), or empty.
-    std::filesystem::path find(std::string_view name) const;
+    // The path of an existing file of that name (any case), or empty. A listing of the
+    // directory that fails goes to the trap; retry lists again.
+    std::filesystem::path find(std::string_view name);
     const std::filesystem::path& directory() const { return directory_; }
 
    private:
@@ -82,7 +89,7 @@ class FileService {
         int recordLength = 128;
         int64_t position = 0;  // from 0
         std::filesystem::path path;
-        int refusal = 0;  // why it may only be read (EACCES, EROFS), or 0
+        std::string refusal;  // what the trap says when it is written to, or "" when it may be
     };
     OpenFile& file(int number);
     // Until `name` is a DOS name, the trap; retry asks again.
@@ -93,10 +100,19 @@ class FileService {
     int64_t offsetOf(OpenFile& f, int32_t position);
     // "" for a regular file, else why it is none; `mode` (when given) takes its mode bits.
     std::string regularFile(int fd, mode_t* mode);
-    // One replace attempt; false with the reason in `why` when it failed, the file as before.
-    bool tryReplace(std::string_view name, std::string_view bytes, std::string& why);
+    // One open attempt: the descriptor, or -1 with the reason in `why`.
+    int tryOpen(std::string_view name, const std::filesystem::path& path, std::string& refusal,
+                std::string& why);
+    // What the trap says of a failed write.
+    std::string failureText(std::string_view name, const WriteFailure& failure) const;
+    // A change to the directory is complete: flushed, and watchDirectories' watcher told. The
+    // change stands whether the flush succeeds or not; the next change flushes the directory again.
+    void changed();
     // Counts a call into the file system; true (with errno set) when a test wants it to fail.
     bool faultDue();
+    FaultCheck faults() {
+        return [this] { return faultDue(); };
+    }
 
     struct Fault {
         int64_t nth = 0;

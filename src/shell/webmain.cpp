@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "convert.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/filewrite.h"
 #include "platform/web/archive.h"
 #include "platform/web/web_machine.h"
 #include "round/procedures.h"
@@ -57,8 +57,10 @@ const char* brazzel_web_convert(int mode, int dither, const uint8_t* rgba, int w
     std::string file = stem + ".bmp";
     for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     // Any case: the game would find the one as the other.
-    if (!brazzel::findAnyCase(kDirectory, file).empty())
+    std::error_code ec;
+    if (!brazzel::findAnyCase(kDirectory, file, ec).empty())
         return say(brazzel::upperCase(file) + " is there already: choose another name");
+    if (ec) return say("cannot read the game directory: " + ec.message());
     try {
         brazzel::convert::Decoded in;
         in.width = width;
@@ -66,11 +68,9 @@ const char* brazzel_web_convert(int mode, int dither, const uint8_t* rgba, int w
         in.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
         const std::string bitmap =
             brazzel::convert::convertToBitmap(in, static_cast<Mode>(mode), dither != 0);
-        const fs::path part = kDirectory / (".upload-" + file);
-        if (!brazzel::writeFileBytes(part.string(), bitmap)) return say("cannot write " + file);
-        std::error_code ec;
-        fs::rename(part, kDirectory / file, ec);
-        if (ec) return say("cannot write " + file + ": " + ec.message());
+        brazzel::WriteFailure failure;
+        if (!brazzel::writeFile(kDirectory / file, bitmap, failure))
+            return say("cannot write " + file + ": " + brazzel::describe(failure));
     } catch (const std::bad_alloc&) {
         return say("not enough memory to convert the picture");
     }

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <new>
 #include <ostream>
-#include <random>
 
 #include "bmpwriter.h"
 #include "options/installing.h"
 #include "platform/ascii.h"
+#include "platform/filewrite.h"
 #include "shell/commandline.h"
 
 namespace brazzel::convert {
@@ -166,21 +166,11 @@ bool writeConverted(const std::filesystem::path& input, const std::filesystem::p
     if (!decoded) return !fail(err, input.string() + ": " + why);
     const std::string bitmap = scaledToBitmap(std::move(scaled), mode, dither);
 
-    // Written beside the target and renamed over it, so that a failed write never leaves half
-    // a bitmap, nor destroys the file that --force was to replace.
-    std::random_device random;
-    fs::path part = output;
-    part += ".part" + std::to_string(random() % 1000000);
-    if (!writeFileBytes(part.string(), bitmap)) {
-        const std::string cause = reason();
-        fs::remove(part, ec);
-        return !fail(err, "cannot write " + output.string() + ": " + cause);
-    }
-    fs::rename(part, output, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return !fail(err, "cannot write " + output.string() + ": " + ec.message());
-    }
+    // A failed write never leaves half a bitmap, nor destroys the file that --force was to
+    // replace.
+    WriteFailure failure;
+    if (!writeFile(output, bitmap, failure))
+        return !fail(err, "cannot write " + output.string() + ": " + describe(failure));
     return true;
 }
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "convert.h"
 #include "picker.h"
+#include "platform/filewrite.h"
 #include "platform/headless/headless.h"
 #include "platform/programdir.h"
 #include "shell/launch.h"
@@ -62,28 +62,11 @@ std::vector<fs::path> fontPlaces(const fs::path& landscape) {
             (program / BRAZZEL_SHARE_FROM_BIN).lexically_normal()};
 }
 
-// Written beside the landscape and renamed over an older file, so that a failed write never
-// leaves half a file.
+// Whole or not at all: a failed write never leaves half a file, nor loses the older one.
 void writePositions(const fs::path& file, const std::string& text) {
-    std::random_device random;
-    fs::path part = file;
-    part += ".part" + std::to_string(random() % 1000000);
-    {
-        std::ofstream out(part, std::ios::binary);
-        out << text << "\n";
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(part, ec);
-            failure("cannot write " + file.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        failure("cannot write " + file.string() + ": " + ec.message());
-    }
+    brazzel::WriteFailure why;
+    if (!brazzel::writeFile(file, text + "\n", why))
+        failure("cannot write " + file.string() + ": " + brazzel::describe(why));
 }
 
 }  // namespace

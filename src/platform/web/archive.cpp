@@ -8,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "platform/bytes.h"
+#include "platform/filewrite.h"
 
 namespace brazzel {
 
@@ -199,33 +200,50 @@ bool readDirectoryFiles(const fs::path& dir, std::vector<ArchiveFile>& files, st
 bool replaceDirectoryFiles(const fs::path& dir, const std::vector<ArchiveFile>& files,
                            std::string& why) {
     std::error_code ec;
+    std::vector<fs::path> old;
+    std::set<std::string> taken;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        old.push_back(entry.path());
+        taken.insert(entry.path().filename().string());
+    }
+    if (ec) {
+        why = "cannot read the game directory: " + ec.message();
+        return false;
+    }
+    // The old files go aside under names that no game file can have, the new ones are written
+    // whole under their own names, and only then the old ones are deleted; any failure
+    // before that puts the old ones back, so the directory is never half replaced.
+    std::vector<std::pair<fs::path, fs::path>> aside;
     std::vector<fs::path> written;
-    auto abandon = [&](const std::string& reason) {
-        for (const fs::path& p : written) fs::remove(p, ec);
+    WriteFailure failure;
+    auto restore = [&](const std::string& reason) {
+        std::error_code ignored;
+        for (const fs::path& p : written) fs::remove(p, ignored);
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it)
+            fs::rename(it->second, it->first, ignored);
+        directoryChanged(dir, failure);
         why = reason;
         return false;
     };
-    for (size_t i = 0; i < files.size(); ++i) {
-        const fs::path part = dir / (kImportPrefix + std::to_string(i));
-        written.push_back(part);
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(files[i].bytes.data(), static_cast<std::streamsize>(files[i].bytes.size()));
-        out.close();
-        if (!out) return abandon("cannot write " + files[i].name);
+    size_t next = 0;
+    for (const fs::path& p : old) {
+        std::string name;
+        do name = kImportPrefix + std::to_string(next++);
+        while (taken.count(name));
+        const fs::path to = dir / name;
+        fs::rename(p, to, ec);
+        if (ec) return restore("cannot set " + p.filename().string() + " aside: " + ec.message());
+        aside.emplace_back(p, to);
     }
-    std::vector<fs::path> old;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().filename().string().rfind(kImportPrefix, 0) != 0)
-            old.push_back(entry.path());
-    if (ec) return abandon("cannot read the game directory: " + ec.message());
-    for (const fs::path& p : old)
-        if (!fs::remove(p, ec) || ec) return abandon("cannot remove " + p.filename().string());
-    for (size_t i = 0; i < files.size(); ++i) {
-        fs::rename(written[i], dir / files[i].name, ec);
-        if (ec) {
-            why = "cannot write " + files[i].name + ": " + ec.message();
-            return false;
-        }
+    for (const ArchiveFile& f : files) {
+        if (!writeFile(dir / f.name, f.bytes, failure))
+            return restore("cannot write " + f.name + ": " + describe(failure));
+        written.push_back(dir / f.name);
+    }
+    for (const auto& [from, to] : aside) fs::remove_all(to, ec);
+    if (!directoryChanged(dir, failure)) {
+        why = "cannot write the game directory: " + describe(failure);
+        return false;
     }
     return true;
 }

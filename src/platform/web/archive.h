@@ -36,9 +36,9 @@ bool readZipArchive(std::string_view zip, std::vector<ArchiveFile>& files, std::
 bool readDirectoryFiles(const std::filesystem::path& dir, std::vector<ArchiveFile>& files,
                         std::string& why);
 
-// `dir` holds exactly `files` afterwards: the new files are written whole under names that no
-// game file can have before anything of the old is removed, so a failed write leaves the
-// directory as it was.
+// `dir` holds exactly `files` afterwards: the old files are set aside under names that no game
+// file can have, the new ones written, and the old ones deleted only when all of them stand;
+// a failure puts the old ones back, so the directory is as it was.
 bool replaceDirectoryFiles(const std::filesystem::path& dir, const std::vector<ArchiveFile>& files,
                            std::string& why);
 

@@ -32,6 +32,18 @@ std::function<void(const fs::path&)>& watcher() {
     return w;
 }
 
+// Puts what the file holds on the disk. The browser's files live in memory, and its fsync waits
+// until the whole directory is stored in the browser's database, which a call from the page
+// while the game waits cannot do; the watcher tells the page to store it there.
+int flushToDisk(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return 0;
+#else
+    return ::fsync(fd);
+#endif
+}
+
 bool due(const FaultCheck& fault) {
     return fault && fault();
 }
@@ -77,7 +89,7 @@ bool writeInPlace(int fd, const fs::path& target, std::string_view bytes, WriteF
     if (!writeAll(fd, bytes, fault)) return fail(failure, target, errno);
     if (due(fault) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         return fail(failure, target, errno);
-    if (due(fault) || ::fsync(fd) != 0) return fail(failure, target, errno);
+    if (due(fault) || flushToDisk(fd) != 0) return fail(failure, target, errno);
     return true;
 }
 
@@ -192,7 +204,7 @@ bool writeFile(const fs::path& path, std::string_view bytes, WriteFailure& failu
     };
     if (!writeAll(fd, bytes, fault)) return abandon(temporary);
     // On the disk before the rename, so that a crash leaves the old file or the whole new one.
-    if (due(fault) || ::fsync(fd) != 0) return abandon(temporary);
+    if (due(fault) || flushToDisk(fd) != 0) return abandon(temporary);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon(temporary);
@@ -206,7 +218,8 @@ bool directoryChanged(const fs::path& directory, WriteFailure& failure, const Fa
     const int fd = due(fault) ? -1 : ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return fail(failure, directory, errno);
     // Some file systems cannot flush a directory; their entries are as safe as they get.
-    const bool flushed = !due(fault) && (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP);
+    const bool flushed =
+        !due(fault) && (flushToDisk(fd) == 0 || errno == EINVAL || errno == ENOTSUP);
     const int error = errno;
     ::close(fd);
     if (watcher()) watcher()(directory);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/hiscore.h"
+#include "files/journal.h"
 #include "options_scenario.h"
 #include "platform/numbers.h"
 #include "round/hiscore.h"
@@ -85,6 +86,13 @@ Outcome play(const Case& c, int64_t nth, bool lasting, char answer) {
         run.ending = Ending::Restarted;
     }
     run.calls = p.files.calls();
+    // An update broken off where even its journal could not go is put right by the next
+    // start, before it reads anything.
+    if (run.ending != Ending::Returned) {
+        Trap nobody;
+        FileService next(s.h.dir.path(), nobody);
+        recoverUpdate(next);
+    }
     run.after = listing(s.h.dir);
     return run;
 }
@@ -232,11 +240,9 @@ TEST_P(FileFaults, RetryEndsAsWithoutTheFaultAndAnEndLeavesTheDirectoryConsisten
     for (int64_t k = 1; k <= clean.calls; ++k) {
         SCOPED_TRACE(testing::Message() << "call " << k << " of " << clean.calls);
         const Outcome retried = play(c, k, false, '1');
-        EXPECT_LE(retried.trapped.size(), 1u);
+        EXPECT_EQ(retried.trapped.size(), 1u);
         EXPECT_EQ(retried.ending, Ending::Returned);
         EXPECT_EQ(differences(retried.after, clean.after), "");
-        // A flush of the directory after a change that stands: the change is made.
-        if (retried.trapped.empty()) continue;
 
         const struct {
             bool lasting;

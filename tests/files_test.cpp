@@ -165,9 +165,9 @@ TEST_F(FilesTest, AReplaceThatFailsAtAnyCallLeavesTheFileAsItWas) {
             files.injectFault(k, error);
             faults = 0;
             if (k > calls - kDirectoryFlushCalls) {
-                // The new file stands: a flush of the directory that fails takes nothing back.
-                files.replace("brazzel.ini", "after");
-                EXPECT_EQ(faults, 0);
+                // The new file stands, and the trap says that the directory was not flushed.
+                EXPECT_THROW(files.replace("brazzel.ini", "after"), Trapped);
+                EXPECT_EQ(faults, 1);
                 EXPECT_EQ(dir.read("brazzel.ini"), "after");
                 EXPECT_EQ(entries(dir.path()), 1);
                 continue;

@@ -49,14 +49,12 @@ TEST(FileWrite, EveryFailingCallLeavesTheFileAsItWasAndNothingBesideIt) {
             dir.write("out.bmp", "before");
             Faults one{k};
             options.fault = one.check();
-            const bool written = writeFile(file, "after", failure, options);
+            EXPECT_FALSE(writeFile(file, "after", failure, options));
             // The last two calls flush the directory after the new file stands.
-            EXPECT_EQ(written, k > calls - 2);
-            EXPECT_EQ(dir.read("out.bmp"), written ? "after" : "before");
+            EXPECT_EQ(failure.written, k > calls - 2);
+            EXPECT_EQ(dir.read("out.bmp"), failure.written ? "after" : "before");
             EXPECT_EQ(entries(dir.path()), 1);
-            if (!written) {
-                EXPECT_FALSE(failure.file.empty());
-            }
+            EXPECT_FALSE(failure.file.empty());
         }
     }
 }

@@ -408,6 +408,8 @@ void FileService::replace(std::string_view name, std::string_view bytes) {
         WriteFailure failure;
         if (writeFile(path, bytes, failure, options)) return;
         trap_.raise(failureText(name, failure));
+        // The new content stands: a retry flushes the directory again.
+        if (failure.written) return changed();
     }
 }
 
@@ -419,8 +421,9 @@ std::string FileService::failureText(std::string_view name, const WriteFailure& 
 }
 
 void FileService::changed() {
-    WriteFailure unflushed;
-    directoryChanged(directory_, unflushed, faults());
+    WriteFailure failure;
+    while (!directoryChanged(directory_, failure, faults()))
+        trap_.raise(callFailure(writeFailure(failure.error), failure));
 }
 
 void FileService::injectFault(int64_t nth, int error, bool lasting) {

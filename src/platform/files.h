@@ -105,8 +105,9 @@ class FileService {
                 std::string& why);
     // What the trap says of a failed write.
     std::string failureText(std::string_view name, const WriteFailure& failure) const;
-    // A change to the directory is complete: flushed, and watchDirectories' watcher told. The
-    // change stands whether the flush succeeds or not; the next change flushes the directory again.
+    // A change to the directory is complete: flushed, and watchDirectories' watcher told. A
+    // flush that fails goes to the trap, whose retry repeats the flush alone: the change
+    // itself stands.
     void changed();
     // Counts a call into the file system; true (with errno set) when a test wants it to fail.
     bool faultDue();

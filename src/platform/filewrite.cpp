@@ -191,9 +191,8 @@ bool writeFile(const fs::path& path, std::string_view bytes, WriteFailure& failu
     }
     if (fd < 0) {
         if (!writeInPlace(existing, target, bytes, failure, fault)) return false;
-        WriteFailure unflushed;
-        directoryChanged(directory, unflushed, fault);
-        return true;
+        failure.written = true;
+        return directoryChanged(directory, failure, fault);
     }
 
     auto abandon = [&](const fs::path& file) {
@@ -209,9 +208,8 @@ bool writeFile(const fs::path& path, std::string_view bytes, WriteFailure& failu
     fd = -1;
     if (closed != 0) return abandon(temporary);
     if (due(fault) || ::rename(temporary.c_str(), target.c_str()) != 0) return abandon(target);
-    WriteFailure unflushed;
-    directoryChanged(directory, unflushed, fault);
-    return true;
+    failure.written = true;
+    return directoryChanged(directory, failure, fault);
 }
 
 bool directoryChanged(const fs::path& directory, WriteFailure& failure, const FaultCheck& fault) {

@@ -23,6 +23,9 @@ struct WriteFailure {
     std::string cause;     // what the system said, or a reason of this helper's own
     int error = 0;         // errno of the failed call; 0 for a reason of the helper's own
     bool outside = false;  // the file is a link to a file outside its directory
+    // The new content stands, and only the flush of the directory failed: a power cut may
+    // yet bring back the old file. Writing again does no harm.
+    bool written = false;
 };
 
 struct WriteOptions {
@@ -37,10 +40,8 @@ struct WriteOptions {
     FaultCheck fault;
 };
 
-// `path` holds exactly `bytes` afterwards. On failure it is as it was, nothing is left beside
-// it, and `failure` says why. Once the new file stands the write has succeeded: a flush of the
-// directory that fails then leaves it as durable as the file system makes it, and undoing a
-// change that every reader already sees would do more harm.
+// `path` holds exactly `bytes` afterwards. On failure it is as it was (unless
+// failure.written), nothing is left beside it, and `failure` says why.
 bool writeFile(const std::filesystem::path& path, std::string_view bytes, WriteFailure& failure,
                const WriteOptions& options = {});
 

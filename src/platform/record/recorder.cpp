@@ -160,7 +160,9 @@ void Recorder::file(Machine& m, std::string_view name) {
     const std::string key = upperCase(name);
     if (!looked_.insert(key).second) return;
     RecordedFile file;
-    const std::filesystem::path path = findAnyCase(m.directory(), name);
+    // A directory that cannot be listed is the game's to report; the recording keeps no file.
+    std::error_code unlisted;
+    const std::filesystem::path path = findAnyCase(m.directory(), name, unlisted);
     file.name = path.empty() ? std::string(name) : path.filename().string();
     file.present = !path.empty() && readRegularFile(path, file.bytes, kLargestFile);
     if (!file.present) file.bytes.clear();

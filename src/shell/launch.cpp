@@ -61,9 +61,6 @@ SdlOptions sdlOptions(const MachineOptions& o, const std::filesystem::path& dir)
 
 namespace {
 
-// Larger than any recording of a play.
-constexpr size_t kLargestRecording = 512u * 1024 * 1024;
-
 // The run, recorded into o.record when it is given.
 int runRecorded(Machine& machine, const MachineOptions& o, const char* program,
                 const std::function<int(Machine&)>& run) {
@@ -85,62 +82,15 @@ int runRecorded(Machine& machine, const MachineOptions& o, const char* program,
     return status;
 }
 
-// Where a replay plays: a directory of its own in memory (or the temporary directory), gone
-// at the end; or the empty directory that --dir names, which keeps what the replay wrote.
-class ReplayDirectory {
-   public:
-    explicit ReplayDirectory(const MachineOptions& o) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        if (o.dirGiven) {
-            if (!fs::is_empty(o.dir, ec) || ec)
-                throw std::runtime_error("a replay plays in an empty directory: '" +
-                                         o.dir.string() + "' is not");
-            path_ = o.dir;
-            return;
-        }
-        const fs::path shm = "/dev/shm";
-        const fs::path base = fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
-                                  ? shm
-                                  : fs::temp_directory_path();
-        std::string name = (base / "brazzel-replay-XXXXXX").string();
-        if (!::mkdtemp(name.data()))
-            throw std::runtime_error("cannot make a directory for the replay in " + base.string());
-        path_ = name;
-        owned_ = true;
-    }
-    ~ReplayDirectory() {
-        std::error_code ec;
-        if (owned_) std::filesystem::remove_all(path_, ec);
-    }
-    ReplayDirectory(const ReplayDirectory&) = delete;
-    ReplayDirectory& operator=(const ReplayDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-   private:
-    std::filesystem::path path_;
-    bool owned_ = false;
-};
-
 int replayOnMachine(const MachineOptions& o, const char* program,
                     const std::function<int(Machine&)>& run) {
-    std::string bytes, error;
+    std::string error;
     Recording recording;
-    if (!readRegularFile(o.replay, bytes, kLargestRecording)) {
-        std::cerr << program << ": cannot read the recording '" << o.replay.string() << "'\n";
+    if (!loadRecording(o.replay, BRAZZEL_VERSION, recording, error)) {
+        std::cerr << program << ": " << error << "\n";
         return 1;
     }
-    if (!readRecording(bytes, recording, error)) {
-        std::cerr << program << ": recording '" << o.replay.string() << "': " << error << "\n";
-        return 1;
-    }
-    if (recording.version != BRAZZEL_VERSION) {
-        std::cerr << program << ": recording '" << o.replay.string() << "' was made by brazzel "
-                  << recording.version << ", this is brazzel " BRAZZEL_VERSION "\n";
-        return 1;
-    }
-    const ReplayDirectory dir(o);
-    if (!placeRecordedFiles(recording, dir.path(), error)) throw std::runtime_error(error);
+    const ReplayDirectory dir(recording, o.dirGiven ? o.dir : std::filesystem::path());
     if (o.headless) {
         HeadlessOptions h;
         h.directory = dir.path();

@@ -1,5 +1,7 @@
 #include "platform/record/replayer.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/pngfile.h"
+#include "platform/record/recorder.h"
 
 namespace brazzel {
 
@@ -74,6 +77,7 @@ void Replayer::keepTime(Machine& m, double when) {
     }
     double seconds = when - firstTime_;
     if (seconds < 0) seconds += kSecondsPerDay;  // the play went past midnight
+    seconds_ = seconds;
     if (!options_.paced) {
         // A machine in virtual time, started at midnight, is moved on to the play's time, so
         // that the speaker's tones keep their places in the sound.
@@ -225,6 +229,62 @@ bool placeRecordedFiles(const Recording& recording, const std::filesystem::path&
         }
     }
     return true;
+}
+
+}  // namespace brazzel
+
+namespace brazzel {
+
+bool loadRecording(const std::filesystem::path& file, const std::string& version,
+                   Recording& recording, std::string& error) {
+    // Larger than any recording of a play.
+    constexpr size_t kLargestRecording = 512u * 1024 * 1024;
+    std::string bytes;
+    const std::string name = "recording '" + file.string() + "'";
+    if (!readRegularFile(file, bytes, kLargestRecording)) {
+        error = "cannot read the " + name;
+        return false;
+    }
+    if (!readRecording(bytes, recording, error)) {
+        error = name + ": " + error;
+        return false;
+    }
+    if (recording.version != version) {
+        error = name + " was made by brazzel " + recording.version + ", this is brazzel " + version;
+        return false;
+    }
+    return true;
+}
+
+ReplayDirectory::ReplayDirectory(const Recording& recording, const std::filesystem::path& given) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!given.empty()) {
+        if (!fs::is_empty(given, ec) || ec)
+            throw std::runtime_error("a replay plays in an empty directory: '" + given.string() +
+                                     "' is not");
+        path_ = given;
+    } else {
+        const fs::path shm = "/dev/shm";
+        const fs::path base = fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                                  ? shm
+                                  : fs::temp_directory_path();
+        std::string name = (base / "brazzel-replay-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw std::runtime_error("cannot make a directory for the replay in " + base.string());
+        path_ = name;
+        owned_ = true;
+    }
+    std::string error;
+    if (!placeRecordedFiles(recording, path_, error)) {
+        if (owned_) fs::remove_all(path_, ec);
+        throw std::runtime_error(error);
+    }
+}
+
+ReplayDirectory::~ReplayDirectory() {
+    std::error_code ec;
+    if (owned_) std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace brazzel

@@ -45,6 +45,8 @@ class Replayer : public MachineTap {
     // The viewer ended the replay before its end (ESC).
     bool endedByViewer() const { return endedByViewer_; }
     int shotsTaken() const { return shots_; }
+    // Seconds of the play at the last reading of its clock.
+    double playSeconds() const { return seconds_; }
 
     void frame(Machine& m) override;
     void pause(Machine& m) override;
@@ -76,6 +78,7 @@ class Replayer : public MachineTap {
     int shots_ = 0;
     bool started_ = false, paused_ = false, stepping_ = false, endedByViewer_ = false;
     double firstTime_ = 0;  // the time of day of the first recorded reading
+    double seconds_ = 0;
     std::chrono::steady_clock::time_point wallStart_;
     std::chrono::steady_clock::duration pausedFor_{};
 };
@@ -84,5 +87,26 @@ class Replayer : public MachineTap {
 // the game first looked; false with why in `error`.
 bool placeRecordedFiles(const Recording& recording, const std::filesystem::path& dir,
                         std::string& error);
+
+// Reads the recording `file`, which this program's `version` must have made; false with one
+// line naming the file and saying why in `error`.
+bool loadRecording(const std::filesystem::path& file, const std::string& version,
+                   Recording& recording, std::string& error);
+
+// Where a replay plays, with the recording's files in it: a directory of its own in memory
+// (or in the temporary directory), gone at the end; or `given`, which must be empty and keeps
+// what the replay wrote. Throws std::runtime_error when it cannot be made.
+class ReplayDirectory {
+   public:
+    ReplayDirectory(const Recording& recording, const std::filesystem::path& given);
+    ~ReplayDirectory();
+    ReplayDirectory(const ReplayDirectory&) = delete;
+    ReplayDirectory& operator=(const ReplayDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+   private:
+    std::filesystem::path path_;
+    bool owned_ = false;
+};
 
 }  // namespace brazzel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/realtime.h"
 #include "platform/web/touch.h"
 #include "round/procedures.h"
 #include "scenario.h"
@@ -199,6 +200,55 @@ TEST(Round, ATapAimsWithTheCrosshairsMiddleAndHitsAllOverTheFigure) {
             EXPECT_EQ(afterPointing(r, "click " + at, [&] { return r.g().hits; }), 1);
         }
     }
+}
+
+// Counts the pauses that the game makes between one frame and the next.
+class PausesPerFrame : public MachineTap {
+   public:
+    void frame(Machine& m) override {
+        counts.push_back(since_);
+        since_ = 0;
+        MachineTap::frame(m);
+    }
+    void pause(Machine& m) override {
+        ++since_;
+        MachineTap::pause(m);
+    }
+    std::vector<int> counts;  // before each frame
+
+   private:
+    int since_ = 0;
+};
+
+TEST(Round, APassPollsTheKeyboardAndTheClockFourTimesAndNeverMoreThanTheFreePauses) {
+    // The real-time backends let kFreePauses pauses after a frame wait return at once, so that
+    // a pass of the round neither sleeps nor, in the browser, waits for another frame in them.
+    // A pass reads the clock three times and the keyboard once; a remark, a hit and each move
+    // of the target (after a hit, and when it has stood for too long) read the clock once
+    // more: eight at the most. Here the machine gun is held on a target that comes back to its
+    // place: a hit, a move and a remark in a pass.
+    Round r("move " + hotSpotAt(300, 100), {.sound = 1, .gameTime = 30, .comments = 1},
+            samePosition(100, 200));
+    r.inRound(0.5, "move " + hotSpotAt(125, 165) + "\nwait 0.5\nclick " + hotSpotAt(125, 165) +
+                       "\nwait 0.5\nkey F2\nclick " + hotSpotAt(400, 100) +
+                       "\nwait 0.3\nkey F1\npress\nwait 0.5\nmove " + hotSpotAt(125, 165) +
+                       "\nwait 0.5\nrelease\nwait 4\nmove " + hotSpotAt(300, 300) +
+                       "\nwait 4\nkey ESC");
+    int hits = 0;
+    r.inRound(10, [&] { hits = r.g().hits; });
+    PausesPerFrame pauses;
+    r.p().machine.setTap(&pauses);
+    r.run();
+    r.p().machine.setTap(nullptr);
+    EXPECT_GT(hits, 2);
+    // The frames of the round: the countdown's, the start's, then one a pass.
+    ASSERT_GT(pauses.counts.size(), 500u);
+    const std::vector<int> passes(pauses.counts.begin() + 2, pauses.counts.end());
+    const auto fours = std::count(passes.begin(), passes.end(), 4);
+    EXPECT_GT(fours, static_cast<std::ptrdiff_t>(passes.size() * 9 / 10));
+    const int most = *std::max_element(passes.begin(), passes.end());
+    EXPECT_EQ(most, 7);
+    EXPECT_LE(most, kFreePauses);
 }
 
 // Plays `script` from the first moment the countdown shows `digit`, wherever the round's

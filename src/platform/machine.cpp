@@ -1,23 +1,10 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <utility>
 
 namespace brazzel {
-
-double localTimeOfDay() {
-    const auto wall = std::chrono::system_clock::now();
-    const std::time_t whole = std::chrono::system_clock::to_time_t(wall);
-    std::tm local{};
-    localtime_r(&whole, &local);
-    double fraction =
-        std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(whole)).count();
-    fraction = std::clamp(fraction, 0.0, 0.999999);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
 
 float quantiseToTicks(double seconds) {
     double ticks = std::floor(seconds / kTickSeconds);

@@ -234,15 +234,6 @@ class AwaitingInput {
     AwaitedInput before_;
 };
 
-// For the backends that run in real time: the pauses right after a frame wait that return at
-// once, more than a pass of the round makes; and how long an audio output may ask for no
-// samples before it counts as stopped and the play position follows the clock instead.
-inline constexpr int kFreePauses = 8;
-inline constexpr double kAudioStallSeconds = 0.5;
-
-// Seconds since local midnight by the system's clock and time zone, for the backends that run
-// in real time.
-double localTimeOfDay();
 // Whole timer ticks of `seconds`, as a single-precision time of day.
 float quantiseToTicks(double seconds);
 // Seconds from `start` to `now` on the time-of-day clock, also when midnight lies between.

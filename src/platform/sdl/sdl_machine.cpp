@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -24,19 +23,19 @@
 #endif
 
 #include "platform/codepage.h"
+#include "platform/realtime.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/tonering.h"
 #include "platform/windowpixels.h"
 
 namespace brazzel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
+using Clock = SteadyClock;
 
-// Samples per audio callback: about a third of a frame, so that a shot is heard with its click.
+// Samples per audio callback: 11.6 ms, about 0.7 of a frame, so that a shot is heard with its
+// click.
 constexpr int kAudioBufferSamples = 512;
 // After this long without input or anything new to show, a frame lasts up to kRestFrames
 // frames, or until input comes.
@@ -181,22 +180,14 @@ struct SdlMachine::Impl {
     void presentThroughSurface(const std::vector<PageArea>& areas);
     void presentThroughTexture(std::vector<PageArea> areas);
     void redrawSoon();
-    int64_t frameSlot(Clock::time_point t) const {
-        return static_cast<int64_t>(std::floor(Seconds(t - start).count() / kFrameSeconds));
-    }
-    Clock::time_point slotStart(int64_t slot) const {
-        return start + std::chrono::duration_cast<Clock::duration>(
-                           Seconds(static_cast<double>(slot) * kFrameSeconds));
-    }
+    int64_t frameSlot(Clock::time_point t) const { return clock.frameSlot(t); }
+    Clock::time_point slotStart(int64_t slot) const { return clock.slotStart(slot); }
     void outputSize(int& w, int& h);
     void writeLatencyLog() const;
     void pumpEvents();
     bool takeEventsUntil(Clock::time_point until, bool firstOnly);
     void idle(double seconds);
     void toggleFullscreen();
-    int64_t playPosition();
-    void goSilent(int64_t position);
-    void waitForRoom();
     static void audioCallback(void* self, Uint8* stream, int bytes);
 
     SdlMachine& machine;
@@ -216,16 +207,13 @@ struct SdlMachine::Impl {
     SDL_Texture* scaled = nullptr;  // the page enlarged by a whole factor, pixel for pixel
     int scaledFactor = 0;
 
-    const Clock::time_point start = Clock::now();
-    const double startOfDay = localTimeOfDay();
+    const RealTimeClock clock;
     // The 1/60-s slot of the real clock of the last present: one present a slot at most.
     int64_t presentedSlot = std::numeric_limits<int64_t>::min();
-    // The slot that the last frame wait reached, and the pauses still free in it.
-    int64_t waitedSlot = std::numeric_limits<int64_t>::min();
-    int freePauses = 0;
+    PauseBudget pauses;
     // When the desktop last sent something or the window last showed something new.
-    Clock::time_point lastActivity = start;
-    int buttonsPressedSinceRead = 0;
+    Clock::time_point lastActivity = clock.start();
+    ButtonLatch buttons;
 
     // Mouse moves on their way to the screen, kept when BRAZZEL_LATENCY_LOG names a file:
     // taken from SDL; read by the game at a new page position; and the pairs of the time a
@@ -235,19 +223,10 @@ struct SdlMachine::Impl {
     std::vector<std::pair<int64_t, int64_t>> movesShown;
     PagePoint lastPoint{-1, -1};
 
-    // The speaker. The timeline counts samples of the output; `played` is the first sample
-    // that the callback has not yet rendered, `ring` the tones on their way to it.
+    // The speaker; without a device its play position follows the clock.
     bool audioStarted = false;
     SDL_AudioDeviceID device = 0;
-    ToneRing ring;
-    SquareSynth synth;
-    std::atomic<int64_t> played{0};
-    int64_t lastPlayed = 0;
-    Clock::time_point lastAdvance = start;
-    // Without a device the play position follows the real clock from `silentBase` on.
-    bool silent = true;
-    int64_t silentBase = 0;
-    Clock::time_point silentSince = start;
+    RealTimeSpeaker speaker;
 };
 
 SdlMachine::Impl::~Impl() {
@@ -379,49 +358,14 @@ void SdlMachine::Impl::openAudio() {
     want.userdata = this;
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device) return;
-    silent = false;
-    lastAdvance = Clock::now();
-    SDL_PauseAudioDevice(device, 0);
+    if (device) SDL_PauseAudioDevice(device, 0);
 }
 
 void SdlMachine::Impl::audioCallback(void* self, Uint8* stream, int bytes) {
     Impl& impl = *static_cast<Impl*>(self);
     std::span<int16_t> out(reinterpret_cast<int16_t*>(stream),
                            static_cast<size_t>(bytes) / sizeof(int16_t));
-    const int64_t first = impl.played.load();
-    impl.synth.render(impl.ring.take(first), first, out);
-    impl.played.store(first + static_cast<int64_t>(out.size()));
-}
-
-int64_t SdlMachine::Impl::playPosition() {
-    const Clock::time_point now = Clock::now();
-    if (!silent) {
-        const int64_t position = played.load();
-        if (position != lastPlayed) {
-            lastPlayed = position;
-            lastAdvance = now;
-        } else if (Seconds(now - lastAdvance).count() > kAudioStallSeconds) {
-            goSilent(position);
-        }
-        if (!silent) return position;
-    }
-    return silentBase + static_cast<int64_t>(Seconds(now - silentSince).count() * kSampleRate);
-}
-
-void SdlMachine::Impl::goSilent(int64_t position) {
-    SDL_CloseAudioDevice(device);
-    device = 0;
-    silent = true;
-    silentBase = position;
-    silentSince = Clock::now();
-}
-
-// The ring fills up only when tones far shorter than a block pile up: the callback makes
-// room as it plays them, and a device that has stopped asking goes silent meanwhile.
-void SdlMachine::Impl::waitForRoom() {
-    idle(kPollSeconds);
-    playPosition();
+    impl.speaker.render(out);
 }
 
 // What the screen has changed since the last present goes to the window, at most once in
@@ -574,8 +518,8 @@ void SdlMachine::Impl::pumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 // Remembered until the next mouse call, so that a click shorter than a frame
                 // is still seen.
-                if (event.button.button == SDL_BUTTON_LEFT) buttonsPressedSinceRead |= 1;
-                if (event.button.button == SDL_BUTTON_RIGHT) buttonsPressedSinceRead |= 2;
+                if (event.button.button == SDL_BUTTON_LEFT) buttons.press(1);
+                if (event.button.button == SDL_BUTTON_RIGHT) buttons.press(2);
                 break;
             case SDL_WINDOWEVENT:
                 // A resized or uncovered window is drawn again at the next chance.
@@ -651,8 +595,7 @@ void SdlMachine::showFrame() {
     m.takeEventsUntil(until, false);
     // Events last, so that what arrived during the wait is there for the pass that follows.
     m.pumpEvents();
-    m.waitedSlot = m.frameSlot(Clock::now());
-    m.freePauses = kFreePauses;
+    m.pauses.frameWaited();
 }
 
 void SdlMachine::shortPause() {
@@ -660,8 +603,7 @@ void SdlMachine::shortPause() {
     // pauses of the pass's key and clock polls need neither sleep nor look for events, so that
     // a round wakes the program once a frame rather than five times. A loop that goes on
     // polling in the same frame is a wait loop, and sleeps again.
-    if (impl_->freePauses > 0 && impl_->frameSlot(Clock::now()) == impl_->waitedSlot) {
-        --impl_->freePauses;
+    if (impl_->pauses.takeFree()) {
         impl_->presentChanges();
         return;
     }
@@ -673,8 +615,7 @@ void SdlMachine::waitForInput() {
 }
 
 void SdlMachine::pacedDelay(double seconds) {
-    const Clock::time_point end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    const Clock::time_point end = later(Clock::now(), seconds);
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
         impl_->idle(std::min(kPollSeconds, Seconds(end - now).count()));
 }
@@ -682,10 +623,8 @@ void SdlMachine::pacedDelay(double seconds) {
 void SdlMachine::readMouse(MouseRegisters& registers) {
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
-    int buttons = impl_->buttonsPressedSinceRead;
-    impl_->buttonsPressedSinceRead = 0;
-    if (state & SDL_BUTTON_LMASK) buttons |= 1;
-    if (state & SDL_BUTTON_RMASK) buttons |= 2;
+    const int buttons = impl_->buttons.read(((state & SDL_BUTTON_LMASK) ? 1 : 0) |
+                                            ((state & SDL_BUTTON_RMASK) ? 2 : 0));
 
     // The mouse is in window units, the page is drawn in the window's pixels.
     int winW = 0, winH = 0, outW = 0, outH = 0;
@@ -711,12 +650,11 @@ void SdlMachine::readMouse(MouseRegisters& registers) {
 }
 
 double SdlMachine::timeOfDay() {
-    const double elapsed = Seconds(Clock::now() - impl_->start).count();
-    return std::fmod(impl_->startOfDay + elapsed, kSecondsPerDay);
+    return impl_->clock.timeOfDay();
 }
 
 int64_t SdlMachine::playPosition() {
-    return impl_->playPosition();
+    return impl_->speaker.position();
 }
 
 int64_t SdlMachine::toneLead() const {
@@ -733,16 +671,16 @@ int64_t SdlMachine::toneReserve() const {
 }
 
 void SdlMachine::waitUntilPlayed(int64_t sample) {
-    while (impl_->playPosition() < sample) impl_->idle(kPollSeconds);
+    while (impl_->speaker.position() < sample) impl_->idle(kPollSeconds);
 }
 
 void SdlMachine::playTone(const Tone& tone) {
-    forgetTonesBefore(impl_->playPosition());
-    while (!impl_->silent && !impl_->ring.push(tone)) impl_->waitForRoom();
+    forgetTonesBefore(impl_->speaker.position());
+    impl_->speaker.play(tone, [this] { impl_->idle(kPollSeconds); });
 }
 
 void SdlMachine::stopTones(int64_t sample) {
-    while (!impl_->silent && !impl_->ring.stopAt(sample)) impl_->waitForRoom();
+    impl_->speaker.stop(sample, [this] { impl_->idle(kPollSeconds); });
 }
 
 }  // namespace brazzel

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/presentation.h"
-#include "platform/tonering.h"
+#include "platform/realtime.h"
 #include "platform/web/touch.h"
 #include "platform/web/webkeys.h"
 #include "platform/windowpixels.h"
@@ -50,8 +50,7 @@ namespace brazzel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
+using Clock = SteadyClock;
 
 // Samples of one block of the audio output.
 constexpr int kAudioBlock = 1024;
@@ -68,30 +67,21 @@ struct WebMachine::Impl {
     std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kPageWidth} * kPageHeight * 4, 255);
     std::vector<int32_t> areas;  // x, y, width, height of each area to put
 
-    const Clock::time_point start = Clock::now();
-    const double startOfDay = localTimeOfDay();
-    Clock::time_point waited = start;       // when the last frame wait ended
-    Clock::time_point presentedAt = start;  // when the picture was last put
-    int freePauses = 0;
+    const RealTimeClock clock;
+    Clock::time_point presentedAt = clock.start();  // when the picture was last put
+    PauseBudget pauses;
 
     int mouseX = 0, mouseY = 0;
-    int buttonsHeld = 0, buttonsPressedSinceRead = 0;
+    int buttonsHeld = 0;
+    ButtonLatch buttons;
     bool touched = false;  // the last pointing was a finger's, not a mouse's
 
-    // The speaker, as in the window: the output renders the ring's tones from `played` on.
-    ToneRing ring;
-    SquareSynth synth;
+    // The speaker, as in the window.
+    RealTimeSpeaker speaker;
     std::vector<int16_t> samples;
     std::vector<float> output;
-    bool live = false;  // the output has asked for samples lately
-    int64_t played = 0;
-    Clock::time_point lastRender = start;
-    int64_t silentBase = 0;
-    Clock::time_point silentSince = start;
 
     Impl(WebMachine& m, const char* selector) : machine(m), canvas(selector) {}
-
-    double seconds(Clock::time_point t) const { return Seconds(t - start).count(); }
 
     void present() {
         if (!shown.behind(machine.screen())) return;
@@ -118,8 +108,7 @@ struct WebMachine::Impl {
     void waitFrame() {
         present();
         brazzel_next_frame();
-        waited = Clock::now();
-        freePauses = kFreePauses;
+        pauses.frameWaited();
     }
 
     std::optional<PagePoint> pagePoint(double clientX, double clientY) {
@@ -143,18 +132,7 @@ struct WebMachine::Impl {
 
     void press(int button) {
         buttonsHeld |= button;
-        buttonsPressedSinceRead |= button;
-    }
-
-    int64_t playPosition() {
-        const Clock::time_point now = Clock::now();
-        if (live && Seconds(now - lastRender).count() <= kAudioStallSeconds) return played;
-        if (live) {
-            live = false;
-            silentBase = played;
-            silentSince = lastRender;
-        }
-        return silentBase + static_cast<int64_t>(Seconds(now - silentSince).count() * kSampleRate);
+        buttons.press(button);
     }
 
     static int buttonBit(unsigned short button) { return button == 0 ? 1 : button == 2 ? 2 : 0; }
@@ -266,14 +244,9 @@ void WebMachine::showFrame() {
 void WebMachine::shortPause() {
     // The pass after a frame wait polls the keyboard and the clock a few times without waiting;
     // a loop that goes on polling is a wait loop and waits for the next frame.
-    Impl& m = *impl_;
     // The browser shows nothing before the game yields, so these leave the picture to the next
     // wait, which puts it once.
-    if (m.freePauses > 0 && Seconds(Clock::now() - m.waited).count() < kFrameSeconds) {
-        --m.freePauses;
-        return;
-    }
-    m.waitFrame();
+    if (!impl_->pauses.takeFree()) impl_->waitFrame();
 }
 
 void WebMachine::waitForInput() {
@@ -283,8 +256,7 @@ void WebMachine::waitForInput() {
 void WebMachine::pacedDelay(double seconds) {
     // The explosion's steps are shorter than a frame: they yield to the browser without
     // waiting for a frame, so that each lasts its time.
-    const Clock::time_point end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    const Clock::time_point end = later(Clock::now(), seconds);
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
         if (Seconds(end - now).count() >= kFrameSeconds) {
             impl_->waitFrame();
@@ -312,35 +284,27 @@ void WebMachine::awaitedChanged() {
 
 void WebMachine::readMouse(MouseRegisters& registers) {
     Impl& m = *impl_;
-    registers.bx = static_cast<int16_t>(m.buttonsHeld | m.buttonsPressedSinceRead);
-    m.buttonsPressedSinceRead = 0;
+    registers.bx = static_cast<int16_t>(m.buttons.read(m.buttonsHeld));
     registers.cx = static_cast<int16_t>(m.mouseX);
     registers.dx = static_cast<int16_t>(m.mouseY);
 }
 
 double WebMachine::timeOfDay() {
-    return std::fmod(impl_->startOfDay + impl_->seconds(Clock::now()), kSecondsPerDay);
+    return impl_->clock.timeOfDay();
 }
 
 const float* WebMachine::renderAudio(int count) {
     Impl& m = *impl_;
     if (count <= 0) return nullptr;
-    // After a silence the output takes up where the clock has got to.
-    if (!m.live) {
-        m.played = m.playPosition();
-        m.live = true;
-    }
     m.samples.resize(static_cast<size_t>(count));
     m.output.resize(static_cast<size_t>(count));
-    m.synth.render(m.ring.take(m.played), m.played, m.samples);
+    m.speaker.render(m.samples);
     for (int i = 0; i < count; ++i) m.output[i] = m.samples[i] / 32768.0f;
-    m.played += count;
-    m.lastRender = Clock::now();
     return m.output.data();
 }
 
 int64_t WebMachine::playPosition() {
-    return impl_->playPosition();
+    return impl_->speaker.position();
 }
 
 int64_t WebMachine::toneReserve() const {
@@ -351,16 +315,16 @@ int64_t WebMachine::toneReserve() const {
 }
 
 void WebMachine::waitUntilPlayed(int64_t sample) {
-    while (impl_->playPosition() < sample) impl_->waitFrame();
+    while (impl_->speaker.position() < sample) impl_->waitFrame();
 }
 
 void WebMachine::playTone(const Tone& tone) {
-    forgetTonesBefore(impl_->playPosition());
-    while (impl_->live && !impl_->ring.push(tone)) impl_->waitFrame();
+    forgetTonesBefore(impl_->speaker.position());
+    impl_->speaker.play(tone, [this] { impl_->waitFrame(); });
 }
 
 void WebMachine::stopTones(int64_t sample) {
-    while (impl_->live && !impl_->ring.stopAt(sample)) impl_->waitFrame();
+    impl_->speaker.stop(sample, [this] { impl_->waitFrame(); });
 }
 
 void announceGameEnd(int status) {

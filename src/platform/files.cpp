@@ -334,18 +334,18 @@ void FileService::rename(std::string_view from, std::string_view to) {
         const fs::path source = existing(from);
         const fs::path taken = find(to);
         if (!taken.empty() && taken != source) {
-            struct stat a {
-            }, b{};
+            struct stat a {};
+            struct stat b {};
             if (faultDue() || ::lstat(source.c_str(), &a) != 0 || faultDue() ||
                 ::lstat(taken.c_str(), &b) != 0) {
-                trap_.raise(reason("Path/File access error", to));
+                trap_.raise(reason(kAccessError, to));
                 continue;
             }
             // A rename broken off between its link and its unlink left the file under both
             // names: it is finished now, as it would have ended.
             if (a.st_dev == b.st_dev && a.st_ino == b.st_ino && S_ISREG(a.st_mode)) {
-                if (!faultDue() && ::unlink(source.c_str()) == 0) return;
-                trap_.raise(reason("Path/File access error", from));
+                if (!faultDue() && ::unlink(source.c_str()) == 0) return changed();
+                trap_.raise(reason(kAccessError, from));
                 continue;
             }
             trap_.raise("File already exists: " + std::string(to));

@@ -8,6 +8,7 @@ set(brazzel_host_tools
     psf2cpp tools/textfont/psf2cpp
     brazzel_mkassets assets/brazzel_mkassets
     brazzel_mkdemo assets/brazzel_mkdemo
+    brazzel_mkicon tools/icon/brazzel_mkicon
     brazzel_host_game game/brazzel
     brazzel_host_convert game/brazzel-convert)
 set(brazzel_host_files)

@@ -1,17 +1,26 @@
-# Writes DIR/files.json: every file in DIR, and DATA, the game's own data files among them.
+# Writes DIR/files.json: every file in DIR, DATA (the game's own data files among them), and
+# the size of each and of the program PROGRAM, so that the page can say how much is to come.
 file(GLOB paths RELATIVE ${DIR} ${DIR}/*)
-list(REMOVE_ITEM paths files.json)
+list(FILTER paths EXCLUDE REGEX "(^files\\.json|\\.gz)$")
 list(SORT paths)
 set(files)
+set(sizes)
 foreach(name ${paths})
     list(APPEND files "\"${name}\"")
+    file(SIZE ${DIR}/${name} size)
+    list(APPEND sizes "\"${name}\": ${size}")
 endforeach()
 set(data)
 foreach(name ${DATA})
     list(APPEND data "\"${name}\"")
 endforeach()
+get_filename_component(program ${PROGRAM} NAME)
+file(SIZE ${PROGRAM} program_size)
 list(JOIN files ", " files)
 list(JOIN data ", " data)
-file(WRITE ${DIR}/files.json.new "{\"files\": [${files}], \"data\": [${data}]}\n")
+list(JOIN sizes ", " sizes)
+file(WRITE ${DIR}/files.json.new
+     "{\"files\": [${files}], \"data\": [${data}], \"sizes\": {${sizes}},\n"
+     " \"program\": {\"${program}\": ${program_size}}}\n")
 file(COPY_FILE ${DIR}/files.json.new ${DIR}/files.json ONLY_IF_DIFFERENT)
 file(REMOVE ${DIR}/files.json.new)

@@ -1,4 +1,5 @@
 // The page around the game: the canvas's size, the first visit's files, the panel.
+/* global brazzelLoader */
 'use strict';
 
 var Module = (function () {
@@ -156,19 +157,16 @@ var Module = (function () {
   // broken off leaves the directory empty rather than half filled.
   async function fill(dir) {
     var FS = Module.FS;
-    var manifest = await (await fetch('game/files.json', { cache: 'no-cache' })).json();
+    var manifest = await brazzelLoader.manifest;
     var present = FS.readdir(dir).filter(function (n) { return n !== '.' && n !== '..'; });
     var have = new Set(present.map(function (n) { return n.toLowerCase(); }));
     var wanted = present.length === 0 ? manifest.files : manifest.data.filter(function (n) {
       return !have.has(n.toLowerCase());
     });
-    var contents = await Promise.all(wanted.map(async function (name) {
-      var response = await fetch('game/' + name, { cache: 'no-cache' });
-      if (!response.ok) throw new Error('cannot load game/' + name);
-      return new Uint8Array(await response.arrayBuffer());
-    }));
+    var contents = await brazzelLoader.fetchFiles(wanted);
     wanted.forEach(function (name, i) { FS.writeFile(dir + '/' + name, contents[i]); });
     if (wanted.length) await backend().stored();
+    brazzelLoader.done();
   }
 
   function text(pointer) {
@@ -289,6 +287,7 @@ var Module = (function () {
   return {
     print: function (line) { console.log(line); },
     printErr: function (line) { console.error(line); },
+    instantiateWasm: brazzelLoader.instantiateWasm,
     onRuntimeInitialized: function () {
       addWeaponKeys();
       Module.callMain([]);
@@ -296,9 +295,9 @@ var Module = (function () {
     brazzelPointsWithFinger: function () { return touch; },
     // Once the game directory is mounted, before the game starts.
     brazzelPrepare: fill,
-    brazzelFailed: function (error) {
-      document.getElementById('panel').open = true;
-      say('The game cannot start: ' + error, true);
+    brazzelFailed: brazzelLoader.fail,
+    brazzelUpdated: function () {
+      say('A new version of brazzel is ready: it starts with the next reload of the page.');
     },
     // The browser keeps nothing (storage full or refused): the player must know before
     // anything is lost.
@@ -313,3 +312,4 @@ var Module = (function () {
     },
   };
 })();
+brazzelLoader.start();

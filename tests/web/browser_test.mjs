@@ -107,7 +107,7 @@ const converter = path.join(options.host, 'game', 'brazzel-convert');
 const referenceDir = path.join(work, 'reference');
 fs.mkdirSync(referenceDir);
 for (const name of fs.readdirSync(path.join(options.page, 'game')))
-  if (name !== 'files.json') fs.copyFileSync(path.join(options.page, 'game', name), path.join(referenceDir, name));
+  if (name !== 'files.json' && !name.endsWith('.gz')) fs.copyFileSync(path.join(options.page, 'game', name), path.join(referenceDir, name));
 const figure = path.join(work, 'katze-converted.bmp');
 const converted = spawnSync(converter, ['--figure', picture, figure], { encoding: 'utf8' });
 check(converted.status === 0, `brazzel-convert makes the figure (${converted.stderr.trim()})`);
@@ -137,9 +137,89 @@ const madeWithLine = { x1: 150, y1: 70, x2: 639, y2: 97 };
 const masks = { info: madeWithLine };
 const shotsOf = (steps) => scriptOf(steps).filter((l) => l.startsWith('shot ')).map((l) => l.slice(5));
 
+// ---- loading: the bar under a slow network, and a program that does not come ----
+async function loading() {
+  const slow = await browser.createBrowserContext();
+  const page = await slow.newPage();
+  await page.setViewport({ width: 1000, height: 800 });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 150, downloadThroughput: 150 * 1024, uploadThroughput: 50 * 1024 });
+  const loaded = page.goto(url).catch(() => null);
+  const bar = await page.waitForFunction(() => {
+    const progress = document.getElementById('progress');
+    return progress && progress.value > progress.max / 4 && progress.value < progress.max;
+  }, { timeout: 30000 }).catch(() => null);
+  await page.screenshot({ path: path.join(shotsOut, 'web-loading.png') });
+  const said = await page.$eval('#loadtext', (e) => e.textContent).catch(() => '');
+  check(bar !== null && /^Loading brazzel: [0-9.]+ MB of [0-9.]+ MB$/.test(said),
+        `under a slow network the page shows how much of the download has come ("${said}")`);
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await loaded;
+  await slow.close();
+
+  const broken = await browser.createBrowserContext();
+  const lost = await broken.newPage();
+  await lost.setRequestInterception(true);
+  lost.on('request', (request) => {
+    if (request.url().endsWith('/brazzel.wasm')) request.respond({ status: 404, body: 'not here' });
+    else request.continue();
+  });
+  await lost.goto(url);
+  const failed = await lost.waitForSelector('#loading.failed', { timeout: 20000 }).catch(() => null);
+  const message = await lost.$eval('#loadtext', (e) => e.textContent);
+  await lost.screenshot({ path: path.join(shotsOut, 'web-load-failed.png') });
+  check(failed !== null && /^brazzel cannot be loaded: brazzel\.wasm: 404\b.*reload the page\.$/.test(message),
+        `a program that does not come is said plainly ("${message}")`);
+  await broken.close();
+}
+
+// ---- offline: the kept build plays without the server, and a new build replaces it ----
+async function offline() {
+  const copy = path.join(work, 'served');
+  fs.mkdirSync(copy);
+  for (const name of fs.readdirSync(options.page))
+    if (/\.(html|js|wasm|webmanifest|gz)$|^(icons|game)$/.test(name))
+      fs.cpSync(path.join(options.page, name), path.join(copy, name), { recursive: true, preserveTimestamps: true });
+  const first = await serve(copy);
+  const visits = await browser.createBrowserContext();
+  const visitor = await GamePage.open(visits, driver);
+  await visitor.goto(first.url, ['menu']);
+  await visitor.shows('menu');
+  const kept = () => visitor.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return (await caches.keys()).join(' ');
+  });
+  const version = await kept();
+  await first.stop();
+  await visitor.goto(null, ['menu']);
+  check(await visitor.shows('menu'), `with the server stopped, a reload plays to the main menu from the kept build (${version})`);
+
+  // A new build: another page and another version of the worker.
+  const marker = '<meta name="brazzel-build" content="next">';
+  const index = path.join(copy, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', '<head>\n' + marker));
+  const worker = path.join(copy, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/kVersion = '([0-9a-f]+)'/, "kVersion = 'next$1'"));
+  for (const name of [index, worker]) fs.rmSync(name + '.gz');
+  const second = await serve(copy, first.port);
+  await visitor.page.reload();
+  const replaced = await visitor.page.waitForFunction(async (old) => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] !== old;
+  }, { timeout: 20000 }, version).catch(() => null);
+  await visitor.goto(null, ['menu']);
+  const now = await visitor.page.evaluate(() => document.querySelector('meta[name=brazzel-build]') !== null);
+  check(replaced !== null && now && await visitor.shows('menu'),
+        `a new build served replaces the kept one (${await kept()} for ${version})`);
+  await second.stop();
+  await visits.close();
+}
+
 // ---- the page, served from here ----
 const same = (bytes, buffer) => bytes !== null && Buffer.from(bytes).equals(buffer);
-const { server, url } = await serve(options.page);
+const { url, stop } = await serve(options.page);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-chromium-'));
 const browser = await launch(profile, options.chromium);
 const figures = {};
@@ -170,6 +250,14 @@ try {
       check(start.seen > 0 && start.matching === start.seen,
             `every picture of the system check is one the headless build shows (${start.matching} of ${start.seen})`);
       await page.screenshot({ path: path.join(shotsOut, 'web-menu.png') });
+      // What came over the network for the first visit, as the server sent it.
+      figures.served = await page.evaluate(() => {
+        const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+        const sum = (key) => all.reduce((total, entry) => total + entry[key], 0);
+        return { files: all.length, sent: sum('encodedBodySize'), unpacked: sum('decodedBodySize') };
+      });
+      check(figures.served.sent < figures.served.unpacked / 2,
+            `the page comes compressed (${figures.served.sent} bytes sent for ${figures.served.unpacked})`);
     },
     // The crosshair goes round in circles; every frame should show it moved.
     async crosshairMoves() {
@@ -313,19 +401,20 @@ try {
   const warned = await bare.$eval('#status', (e) => e.textContent);
   check(/does not keep the game directory/.test(warned), `without IndexedDB the game plays and the page says ("${warned}")`);
   await forgetful.close();
+
+  await loading();
+  await offline();
 } finally {
   await browser.close();
-  server.kill();
+  await stop();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-const gzipped = ['brazzel.js', 'brazzel.wasm'].reduce(
-  (sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(options.page, name)), { level: 9 }).length, 0);
 console.log(`figures: ${figures.framesPerSecond.toFixed(1)} frames per second shown while the crosshair moves ` +
             `(${figures.passesPerSecond.toFixed(1)} frame waits); ` +
             `main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
-            `download ${(gzipped / 1024).toFixed(0)} KB (brazzel.js and brazzel.wasm, gzipped)`);
-figures.downloadBytes = gzipped;
+            `download as served ${(figures.served.sent / 1024).toFixed(0)} KB compressed ` +
+            `(${(figures.served.unpacked / 1024).toFixed(0)} KB unpacked, ${figures.served.files} files)`);
 console.log(`figures-json: ${JSON.stringify(figures)}`);
 console.log(`screenshots in ${shotsOut}`);
 console.log(`${passed} passed, ${failed} failed`);

@@ -9,14 +9,18 @@ import puppeteer from 'puppeteer-core';
 
 export const kFramesPerSecond = 60;
 
-// The page's directory served over HTTP on a free port of 127.0.0.1; `url` is its address.
-export function serve(dir, extra = []) {
+const kServer = new URL('../../web/serve.py', import.meta.url).pathname;
+
+// The page's directory served over HTTP as scripts/web serves it (compressed where a .gz copy
+// lies beside a file), on 127.0.0.1 and on a free port unless `port` is given; `url` is the
+// address, `stop()` ends the server and resolves once it has.
+export function serve(dir, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir, ...extra],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn('python3', [kServer, dir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const ended = new Promise((done) => server.on('exit', done));
     server.stdout.on('data', (data) => {
-      const port = /port (\d+)/.exec(String(data));
-      if (port) resolve({ server, url: `http://127.0.0.1:${port[1]}/` });
+      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(data));
+      if (found) resolve({ url: found[0], port: Number(found[1]), stop: () => { server.kill(); return ended; } });
     });
     server.on('exit', (code) => reject(new Error(`the web server ended (${code})`)));
   });

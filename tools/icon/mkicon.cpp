@@ -1,6 +1,7 @@
 // mkicon: draws the desktop icon from the delivered crosshair sheet, in the game's colours.
 //
-//   mkicon SHEET OUTDIR               writes OUTDIR/NxN/apps/brazzel.png for N = 32, 64, 128
+//   mkicon SHEET OUTDIR [N...]        writes OUTDIR/NxN/apps/brazzel.png for each N (16 to
+//                                     1024), by default for N = 32, 64, 128 (the desktop's)
 //   mkicon --window SHEET SOURCE.cpp  writes the window's icon as the C++ source of
 //                                     kWindowIcon (platform/sdl/sdl_icon.h)
 //
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,7 +39,8 @@ using brazzel::readLE;
 constexpr brazzel::SheetArea kCrosshair = brazzel::crosshairArea(3);
 constexpr int kCrosshairX = kCrosshair.x, kCrosshairW = kCrosshair.width,
               kCrosshairH = kCrosshair.height;
-constexpr int kSizes[] = {32, 64, 128};
+constexpr int kDesktopSizes[] = {32, 64, 128};
+constexpr int kMinSize = 16, kMaxSize = 1024;
 
 struct Sheet {
     int width = 0, height = 0;
@@ -129,10 +132,21 @@ void writeWindowIconSource(const Sheet& sheet, const fs::path& file) {
 
 int main(int argc, char** argv) {
     const bool window = argc == 4 && std::string(argv[1]) == "--window";
-    if (argc != 3 && !window) {
+    std::vector<int> sizes(std::begin(kDesktopSizes), std::end(kDesktopSizes));
+    if (argc > 3) sizes.clear();
+    bool usable = argc >= 3;
+    for (int i = 3; i < argc && !window; ++i) {
+        char* end = nullptr;
+        const long size = std::strtol(argv[i], &end, 10);
+        usable = usable && *end == '\0' && size >= kMinSize && size <= kMaxSize;
+        sizes.push_back(static_cast<int>(size));
+    }
+    if (!usable && !window) {
         const std::string sheet(brazzel::kCrosshairSheet.name);
-        std::fprintf(stderr, "usage: mkicon %s OUTDIR\n       mkicon --window %s SOURCE.cpp\n",
-                     sheet.c_str(), sheet.c_str());
+        std::fprintf(stderr,
+                     "usage: mkicon %s OUTDIR [SIZE...]  (SIZE %d to %d)\n"
+                     "       mkicon --window %s SOURCE.cpp\n",
+                     sheet.c_str(), kMinSize, kMaxSize, sheet.c_str());
         return 2;
     }
     try {
@@ -144,7 +158,7 @@ int main(int argc, char** argv) {
             writeWindowIconSource(sheet, argv[3]);
             return 0;
         }
-        for (int size : kSizes) {
+        for (int size : sizes) {
             const std::string dim = std::to_string(size) + "x" + std::to_string(size);
             writeIcon(sheet, size, fs::path(argv[2]) / dim / "apps" / "brazzel.png");
         }

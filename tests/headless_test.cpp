@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,31 @@ TEST(Executable, AHeadlessRunLoadsNoWindowOrSoundLibrary) {
     for (const char* library : {"brazzel-sdl", "libSDL2", "libX11", "libxcb", "libwayland",
                                 "libasound", "libpulse", "libGL", "libEGL"})
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " loaded:\n" << loaded;
+}
+
+// A game directory copied whole opens its window: the program finds the window backend beside
+// itself. It never takes one from the current directory.
+TEST(Executable, ACopiedGameDirectoryOpensItsWindowWithTheBackendBesideIt) {
+    test::TempDir dir;
+    const std::filesystem::path copy = dir.path() / "copy", elsewhere = dir.path() / "elsewhere";
+    const std::filesystem::path game = std::filesystem::path(BRAZZEL_EXECUTABLE).parent_path();
+    std::filesystem::copy(game, copy, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(elsewhere);
+    // With the dummy drivers the window opens nowhere, and the game waits in its menu until
+    // the timeout ends it.
+    auto play = [&](const std::filesystem::path& from) {
+        return std::system(("cd " + from.string() +
+                            " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 3 " +
+                            (copy / "brazzel").string() + " --dir " + copy.string() +
+                            " >/dev/null 2>" + (dir.path() / "said.txt").string())
+                               .c_str());
+    };
+    EXPECT_EQ(WEXITSTATUS(play(elsewhere)), 124) << dir.read("said.txt");
+
+    std::filesystem::rename(copy / "brazzel-sdl.so", elsewhere / "brazzel-sdl.so");
+    EXPECT_EQ(WEXITSTATUS(play(elsewhere)), 1);
+    EXPECT_NE(dir.read("said.txt").find("cannot find the window backend"), std::string::npos)
+        << dir.read("said.txt");
 }
 
 // A player's first start: no catalogue, the warning, the menu, INFO with the mouse and back,

@@ -47,6 +47,14 @@ TEST(Script, EveryCommandBecomesTimedEvents) {
     EXPECT_EQ(events[12].name, "menu");
 }
 
+// The script is UTF-8, the keys code page 437: an umlaut is one key, as a keyboard types it.
+TEST(Script, TypeGivesTheKeysOfCodePage437) {
+    const auto events = parseScript("type M\xC3\xBCller Gro\xC3\x9F\n");
+    std::string keys;
+    for (const ScriptEvent& e : events) keys += e.key.text();
+    EXPECT_EQ(keys, "M\x81ller Gro\xE1");
+}
+
 TEST(Script, BadLinesAreRefusedWithTheirNumber) {
     const char* const kBadLines[] = {
         "jump",         "wait",      "wait -1",          "wait x",     "wait 1e15",

@@ -146,9 +146,16 @@ TEST(TextField, TakesEachKeyByTheFieldsLengthAndEndsByEnterEscapeOrWhenFull) {
         {"F1's scan code is no character the field takes", 15,
          std::vector{keys::function(1)} + typed("\ra\r"), "A"},
         {"a zero byte and other bytes are nothing", 15,
-         std::vector{keys::character('\0'), keys::character('\x84'), keys::character('\t')} +
+         std::vector{keys::character('\0'), keys::character('\xF8'), keys::character('\t')} +
              typed("\r9\r"),
          "9"},
+        // Code page 437: \x81 u, \x84 a, \x94 o, \xE1 sharp s; \x8E A, \x99 O, \x9A U.
+        {"umlauts and sharp s spelt out in a name", 15, typed("M\x81ller Gro\xE1\r"),
+         "MUELLER GROSS"},
+        {"capital umlauts too", 15, typed("\x8E\x99\x9A\x84\x94\r"), "AEOEUEAEOE"},
+        {"an umlaut takes only the room that is left", 15, typed("abcdefghijklmn\x9A") + typed("x"),
+         "ABCDEFGHIJKLMNU", 1},
+        {"no umlaut in a file name", 8, typed("m\x81ll\xE1\r"), "MLL"},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,6 +38,8 @@ TEST(WebKeys, TheBrowsersKeysBecomeTheDosKeys) {
         {" ", none, {.key = character(' '), .suppress = true}},
         {"1", none, {.key = character('1'), .suppress = true}},
         {"\xC3\xA4", none, {.key = character('\x84'), .suppress = true}},  // ä
+        {"\xC3\x96", none, {.key = character('\x99'), .suppress = true}},  // Ö
+        {"\xC3\x9F", none, {.key = character('\xE1'), .suppress = true}},  // ß
         {"@", altGr, {.key = character('@'), .suppress = true}},
         {"Enter", alt, {.key = std::nullopt, .toggleFullscreen = true, .suppress = true}},
         {"r", ctrl, {}},

@@ -26,6 +26,26 @@ void drawField(Program& p, const std::string& text, int length, int x, int y) {
     draw(p, shown, x, y, kTitleColours);
 }
 
+// The two letters that stand for an umlaut or a sharp s of code page 437, in either case, or
+// nothing.
+std::string_view spelledOut(char c) {
+    switch (static_cast<uint8_t>(c)) {  // code page 437
+        case 0x84:
+        case 0x8E:
+            return "AE";
+        case 0x94:
+        case 0x99:
+            return "OE";
+        case 0x81:
+        case 0x9A:
+            return "UE";
+        case 0xE1:
+            return "SS";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 bool fieldTakes(int length, char c) {
@@ -72,6 +92,11 @@ void textField(Program& p, int length, int x, int y, std::string& text) {
             return;
         } else if (fieldTakes(length, c)) {
             text += c;
+        } else if (const std::string_view letters = spelledOut(c);
+                   !letters.empty() && length > kPunctuationAbove) {
+            // The game writes German without umlauts (KOENTEST, AUSSERES): a name takes them
+            // so, as far as the field has room.
+            text += letters.substr(0, static_cast<size_t>(length) - text.size());
         }
         drawField(p, text, length, x, y);
         if (static_cast<int>(text.size()) == length) return;

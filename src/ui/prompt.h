@@ -13,7 +13,7 @@ void progressBlock(Program& p, int x);
 void timedWait(Program& p, int seconds);
 // A dotted field of `length` characters at (x, y); `text` ends as typed, or empty after ESC.
 // The length chooses which keys it takes: digits always, letters above 3, punctuation and
-// the blank above 8.
+// the blank above 8, where an umlaut or a sharp s goes in as two letters (AE, OE, UE, SS).
 void textField(Program& p, int length, int x, int y, std::string& text);
 
 // Whether a field of that length takes the character (a capital letter, as the field turns

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/codepage.h"
 #include "platform/machine.h"
 
 namespace brazzel {
@@ -73,7 +74,8 @@ std::vector<ScriptEvent> parseScript(std::string_view text) {
             events.push_back(e);
         } else if (command == "type") {
             if (rest.empty()) fail("expected text");
-            for (char c : rest) {
+            // A script is UTF-8; the game's keys are the characters of code page 437.
+            for (char c : utf8ToCp437(rest)) {
                 ScriptEvent e = event(ScriptEvent::Kind::Key);
                 e.key = keys::character(c);
                 events.push_back(e);

@@ -226,15 +226,6 @@ TEST_F(FilesTest, RenameOverReplacesTheFileOfTheNewName) {
     EXPECT_THROW(files.renameOver("figur9.bmp", "figur3.bmp"), Trapped);
 }
 
-TEST_F(FilesTest, ADamagedFileIsSetAsideUnderANameNoGameFileHas) {
-    dir.write("Brazzel.ini", "stump");
-    dir.write("Brazzel.ini.bad", "older");
-    files.setAside("BRAZZEL.INI");
-    EXPECT_EQ(dir.read("Brazzel.ini.bad"), "stump");
-    EXPECT_FALSE(dir.exists("Brazzel.ini"));
-    EXPECT_TRUE(files.find("brazzel.ini").empty());
-}
-
 // A link that the player put into the directory leads to its file for reading; it is
 // written, and replaced where its file lies, only when that file lies in the directory too.
 // A link that points nowhere never makes a file there, and the trap says why.

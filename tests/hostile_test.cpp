@@ -377,20 +377,19 @@ std::map<std::string, Entry> entries(const fs::path& dir) {
     return out;
 }
 
-const std::string kSetAside = std::string(kCatalogueName) + ".bad";
-
-// Whether a file that the game wrote has the size it writes: the catalogue 1209 bytes, or
-// none yet where a round opened it; the hiscore table 210. A catalogue set aside holds what
-// the catalogue held.
+// Whether a file that the game wrote has the size it writes: the catalogue 1209 bytes, none
+// yet where a round opened it, or the size it had (a change keeps a file of another length
+// at its length); the hiscore table 210.
 bool fits(const std::string& name, const Entry& e, const std::map<std::string, Entry>& before) {
-    if (name == kCatalogueName) return e.size == 0 || e.size == kCatalogueLength;
-    if (name == kHiscoreName) return e.size == kHiscoreLength;
-    return name == kSetAside && before.count(kCatalogueName) && e == before.at(kCatalogueName);
+    if (name == kCatalogueName)
+        return e.size == 0 || e.size == kCatalogueLength ||
+               (before.count(name) && e.size == before.at(name).size);
+    return name == kHiscoreName && e.size == kHiscoreLength;
 }
 
 // What differs from the row's account of the files: each file it names as written is there,
-// changed and at its size (a catalogue set aside holds what the catalogue held), each it
-// names as taken away is gone, and every other file is as it was.
+// changed and at its size, each it names as taken away is gone, and every other file is as
+// it was.
 std::string misfits(const std::map<std::string, Entry>& before,
                     const std::map<std::string, Entry>& after, const Row& row) {
     auto listed = [](const std::vector<std::string>& names, const std::string& name) {
@@ -514,9 +513,9 @@ const std::string kPlayed = "menu, round, hiscore, menu, end";
 const std::string kStartOnly = "menu, end";
 
 const Row kRows[] = {
-    // The catalogue. One cut short is set aside and the game starts as without one; a
-    // round opens it and so makes it anew, empty. The counts are read by the rule of the
-    // round, where one outside 0..20 means none.
+    // The catalogue. An empty one is as none; a round opens it and so makes it anew, empty.
+    // One of any other length than 1209 is neither read nor reported and keeps its length.
+    // The counts are read by the rule of the round, where one outside 0..20 means none.
     {.name = "CatalogueEmpty",
      .file = kIni,
      .form = F::Empty,
@@ -526,22 +525,22 @@ const Row kRows[] = {
     {.name = "CatalogueTruncated",
      .file = kIni,
      .form = F::Truncated,
-     .visits = {V::Round},
-     .seen = "warning 11, menu, warning 9, menu, end",
-     .changed = {kIni, kSetAside}},
-    // Longer, it is read as far as a catalogue goes and stored at its size.
+     .visits = {V::Round, V::Setting},
+     .seen = "menu, round, hiscore, menu, options, menu, end",
+     .changed = {kIni}},
     {.name = "CatalogueOneByteLong",
      .file = kIni,
      .form = F::OneByteLong,
      .visits = {V::Setting},
      .seen = "menu, options, menu, end",
      .changed = {kIni}},
+    // The setting goes into its first block in place: a file this large is compared by its
+    // size and its blocks on the disk, which that keeps.
     {.name = "CatalogueSparse",
      .file = kIni,
      .form = F::Sparse,
      .visits = {V::Round, V::Setting},
-     .seen = "menu, round, hiscore, menu, options, menu, end",
-     .changed = {kIni}},
+     .seen = "menu, round, hiscore, menu, options, menu, end"},
     {"CatalogueDirectory",
      kIni,
      F::Directory,

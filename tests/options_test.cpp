@@ -61,11 +61,11 @@ TEST(OptionsMenu, CreatesAMissingCatalogueWithoutChangingTheSettingsInMemory) {
     EXPECT_EQ(differences(s.files(), expected), "");
 }
 
-// A catalogue of the wrong length is made whole again from inside the game: one cut short
-// was kept aside at the start, and the options menu makes a new one that takes an
-// installation; of a longer one the first 1209 bytes count, and the next change stores them.
-TEST(OptionsMenu, ACatalogueOfTheWrongLengthIsWholeAgainAfterTheNextChange) {
-    const std::string whole = "0 4510 0 " + std::string(1200, ' ');
+// A catalogue of another length than 0 and 1209 is the player's as it stands: the start
+// neither reads it nor sets it aside, a setting changes its field and keeps every other byte
+// and the length, and a round still reads the records it holds.
+TEST(OptionsMenu, ACatalogueOfAnotherLengthKeepsItsLengthAndEveryByteASettingDoesNotWrite) {
+    const std::string whole = "0 4511 1 " + padded("KATZE") + std::string(1185, ' ');
     const struct {
         const char* name;
         std::string file;
@@ -73,28 +73,30 @@ TEST(OptionsMenu, ACatalogueOfTheWrongLengthIsWholeAgainAfterTheNextChange) {
         std::string after;
     } cases[] = {
         {"cut short",
-         "1 601 3 2 ",
-         {"4", "1", "type KATZE", "ENTER", "type MIEZE", "ENTER", "ESC"},
-         written(written("1 601    " + std::string(1200, ' '), 6, "1 "), 10, padded("MIEZE"))},
-        {"longer", whole + "GARBAGE", {"1", "2", "ENTER", "ESC"}, written(whole, 5, "0")},
+         whole.substr(0, 500),
+         {"3", "1", "ENTER", "ESC"},
+         written(whole.substr(0, 500), 1, "1")},
+        {"longer",
+         whole + "GARBAGE",
+         {"1", "2", "ENTER", "ESC"},
+         written(whole + "GARBAGE", 5, "0")},
+        {"one byte", "0", {"2", "1", "ENTER", "ESC"}, "030 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scenario s(optionsScript(c.steps).text, "options");
         copyGameFiles(s.h.dir);
         s.h.dir.write(kCatalogueName, c.file);
-        s.h.dir.write("katze.bmp", figureBmp(12));
-        s.at(2.5, [&s] { s.p().machine.keys().push(keys::character('\r')); });  // warning 11
+        s.h.dir.write("figur1.bmp", figureBmp(12));
         systemCheck(s.p());
+        // Nothing read: the settings as at the program's start.
+        EXPECT_EQ(s.p().settings.gameTime, 0);
+        EXPECT_EQ(s.p().settings.sound, 0);
         ASSERT_EQ(mainMenu(s.p()), 3);
         optionsMenu(s.p());
         EXPECT_EQ(s.h.dir.read(kCatalogueName), c.after);
-        const bool cutShort = c.file.size() < 1209;
-        EXPECT_EQ(s.h.dir.exists("brazzel.ini.bad"), cutShort);
-        if (cutShort) {
-            EXPECT_EQ(s.h.dir.read("brazzel.ini.bad"), c.file);
-            EXPECT_EQ(s.h.dir.read("figur1.bmp"), figureBmp(12));
-        }
+        EXPECT_FALSE(s.h.dir.exists("brazzel.ini.bad"));
+        EXPECT_EQ(s.h.dir.read("figur1.bmp"), figureBmp(12));
     }
 }
 
@@ -177,9 +179,16 @@ TEST(SettingScreens, ChangeTheValueInMemoryAndWriteOnlyTheirFieldOnEnter) {
     }
 }
 
-TEST(SettingScreens, ATimeOutOfRangeFromADamagedFileIsBoundedBeforeEnterWritesIt) {
-    // " 0 " read at start: ENTER as the first key writes 30, not "0  ".
-    for (const char* field : {"0  ", "  0", "-5 "}) {
+// A time from the file outside 30..999 stays as it is until a key other than ENTER comes:
+// ENTER as the first key writes it back unchanged, left-aligned as every written time.
+TEST(SettingScreens, ATimeOutOfRangeFromTheFileIsWrittenUnchangedByAFirstEnter) {
+    const struct {
+        const char* field;
+        const char* written;
+        int16_t time;
+    } cases[] = {{"0  ", "0  ", 0}, {"  0", "0  ", 0}, {"-5 ", "-5 ", -5}, {" 29", "29 ", 29}};
+    for (const auto& c : cases) {
+        const char* field = c.field;
         SCOPED_TRACE(field);
         OptionsScenario s({"PANZER"}, kOneLandscape, {"2", "ENTER", "ESC"});
         std::string start = written(s.catalogue(), 2, field);
@@ -187,9 +196,16 @@ TEST(SettingScreens, ATimeOutOfRangeFromADamagedFileIsBoundedBeforeEnterWritesIt
         s.p().settings.gameTime = catalogueNumber(s.p().machine.trap(), field, "");
         s.before = listing(s.h.dir);
         ASSERT_TRUE(s.play());
-        EXPECT_EQ(s.catalogue(), written(start, 2, "30 "));
-        EXPECT_EQ(s.p().settings.gameTime, 30);
+        EXPECT_EQ(s.catalogue(), written(start, 2, c.written));
+        EXPECT_EQ(s.p().settings.gameTime, c.time);
     }
+    // Any other key first bounds it.
+    OptionsScenario s({"PANZER"}, kOneLandscape, {"2", "A", "ENTER", "ESC"});
+    std::string start = written(s.catalogue(), 2, "0  ");
+    s.h.dir.write(kCatalogueName, start);
+    s.p().settings.gameTime = 0;
+    ASSERT_TRUE(s.play());
+    EXPECT_EQ(s.catalogue(), written(start, 2, "30 "));
 }
 
 TEST(SettingScreens, DrawTheirTextsAndTheValueAsItChanges) {

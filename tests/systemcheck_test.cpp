@@ -132,7 +132,6 @@ struct CatalogueCase {
     Settings settings;
     std::vector<const char*> warnings;
     bool keptAsItWas;
-    bool setAside = false;  // as brazzel.ini.bad
 };
 
 TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
@@ -149,12 +148,13 @@ TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
         {"counts 20 and 20", "1 6012020" + kBlanks, {1, 60, 1}, {}, true},
         {"missing", std::nullopt, {1, 30, 1}, {kNothing}, false},
         {"empty", "", {1, 30, 1}, {kNothing}, false},
-        // Cut short, it is kept aside and the start is one without a catalogue; longer, it
-        // is read as far as a catalogue goes.
-        {"one byte short", "1 6015 3 " + kBlanks.substr(1), {1, 30, 1}, {kNothing}, false, true},
-        {"only its header", "0 4515 3 ", {1, 30, 1}, {kNothing}, false, true},
-        {"one byte long", "1 6015 3 " + kBlanks + " ", {1, 60, 1}, {}, true},
-        {"twice as long", "0 4515 3 " + kBlanks + "1 6015 3 " + kBlanks, {0, 45, 1}, {}, true},
+        // Of any other length it is neither read nor reported, and stays as it is: the settings
+        // are those of the program's start.
+        {"one byte", "1", {0, 0, 0}, {}, true},
+        {"one byte short", "1 6015 3 " + kBlanks.substr(1), {0, 0, 0}, {}, true},
+        {"only its header", "0 4515 3 ", {0, 0, 0}, {}, true},
+        {"one byte long", "1 6015 3 " + kBlanks + " ", {0, 0, 0}, {}, true},
+        {"twice as long", "0 4515 3 " + kBlanks + "1 6015 3 " + kBlanks, {0, 0, 0}, {}, true},
     };
     for (const CatalogueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,11 +177,7 @@ TEST(SystemCheck, ReadsTheSettingsAndTellsWhatIsNotInstalled) {
         } else {
             EXPECT_FALSE(start.h.dir.exists("brazzel.ini"));
         }
-        if (c.setAside) {
-            EXPECT_EQ(start.h.dir.read("brazzel.ini.bad"), *c.file);
-        } else {
-            EXPECT_FALSE(start.h.dir.exists("brazzel.ini.bad"));
-        }
+        EXPECT_FALSE(start.h.dir.exists("brazzel.ini.bad"));
         EXPECT_FALSE(p.files.isOpen(1));
         EXPECT_EQ(p.screen.drawingPage(), 0);
         EXPECT_EQ(p.screen.visiblePage(), 0);

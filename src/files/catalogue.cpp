@@ -72,14 +72,13 @@ std::string positionField(int value) {
 CatalogueImage::CatalogueImage()
     : bytes_(std::string(kDefaultHeader) + std::string(kRecordBytes, ' ')) {}
 
-CatalogueImage::CatalogueImage(std::string bytes) : bytes_(std::move(bytes)) {
-    bytes_.resize(kCatalogueLength, '\0');
-}
+CatalogueImage::CatalogueImage(std::string bytes) : bytes_(std::move(bytes)) {}
 
 void CatalogueImage::put(int32_t position, std::string_view text) {
     const size_t at = static_cast<size_t>(position - 1);
-    bytes_.replace(at, std::min(text.size(), bytes_.size() - at),
-                   text.substr(0, bytes_.size() - at));
+    // Beyond the end the file grows, as a write there makes it; a gap reads as zero bytes.
+    if (bytes_.size() < at + text.size()) bytes_.resize(at + text.size(), '\0');
+    bytes_.replace(at, text.size(), text);
 }
 
 void CatalogueImage::put(int32_t position, std::string_view text, int length) {
@@ -137,7 +136,8 @@ int32_t Catalogue::length() {
 }
 
 CatalogueImage Catalogue::image() {
-    return CatalogueImage(read(1, kCatalogueLength));
+    const int32_t bytes = length();
+    return CatalogueImage(bytes > 0 ? read(1, bytes) : std::string());
 }
 
 void Catalogue::store(const CatalogueImage& image) {
@@ -149,6 +149,17 @@ std::string Catalogue::read(int32_t position, int length) {
     std::string buffer(static_cast<size_t>(length), '\0');
     files_.readAt(kCatalogueFile, position, buffer);
     return buffer;
+}
+
+void Catalogue::writeChanges(const CatalogueImage& from, const CatalogueImage& to) {
+    const std::string& a = from.bytes();
+    const std::string& b = to.bytes();
+    size_t first = 0, end = b.size();
+    while (first < end && first < a.size() && a[first] == b[first]) ++first;
+    while (end > first && end <= a.size() && a[end - 1] == b[end - 1]) --end;
+    if (first < end)
+        files_.writeAt(kCatalogueFile, static_cast<int32_t>(first + 1),
+                       b.substr(first, end - first));
 }
 
 CatalogueHeader Catalogue::readHeader() {

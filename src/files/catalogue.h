@@ -82,7 +82,7 @@ class CatalogueImage {
    public:
     // The default header and 1200 blanks: nothing installed.
     CatalogueImage();
-    // A file's first 1209 bytes; what a shorter one lacks reads as zero bytes.
+    // A file's bytes, of whatever length: a change keeps every byte that it does not write.
     explicit CatalogueImage(std::string bytes);
     const std::string& bytes() const { return bytes_; }
 
@@ -118,11 +118,14 @@ class Catalogue {
     void close();
     int32_t length();
 
-    // The open file as an image, to change and store.
+    // The open file as an image, to change and store: all of it, whatever its length.
     CatalogueImage image();
     // Replaces the file by `image` in one step. The catalogue is closed first: a number
     // still open on the old file would go on reading what it held.
     void store(const CatalogueImage& image);
+
+    // Writes into the open file the bytes in which `to` differs from `from`, in one write.
+    void writeChanges(const CatalogueImage& from, const CatalogueImage& to);
 
     CatalogueHeader readHeader();
     // A header field's number as it stands, and a count field's number as usableCount

@@ -95,14 +95,24 @@ void settingScreen(Program& p, const Setting& s) {
             return;
         }
     }
-    // A time from a damaged catalogue (0, say) is held in range here too, so that ENTER
-    // never writes back a time that no round can use.
-    if (s.isGameTime) value = boundedGameTime(value);
+    // A time from the file outside the range that ENTER confirms at once is written back as it
+    // stands: only another key brings it into range.
     Catalogue catalogue(p);
     catalogue.open();
-    CatalogueImage image = catalogue.image();
-    (image.*s.set)(value);
-    catalogue.store(image);
+    if (catalogue.length() == kCatalogueLength) {
+        CatalogueImage image = catalogue.image();
+        (image.*s.set)(value);
+        catalogue.store(image);
+        return;
+    }
+    // A file of another length only something outside the game makes, and it may be of any
+    // size: its header field is written where it stands, as the game always wrote it, and
+    // every other byte and the length stay.
+    const CatalogueImage header(catalogue.readHeader().text);
+    CatalogueImage changed = header;
+    (changed.*s.set)(value);
+    catalogue.writeChanges(header, changed);
+    catalogue.close();
 }
 
 }  // namespace

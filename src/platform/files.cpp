@@ -23,7 +23,6 @@ constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist"
 constexpr char kNotAFile[] = "not a regular file";
 constexpr char kOutside[] = " is a link to a file outside the game directory";
 constexpr char kTemporarySuffix[] = ".tmp";
-constexpr char kAsideSuffix[] = ".bad";
 constexpr char kAccessError[] = "Path/File access error";
 
 std::string reason(const char* what, std::string_view name, const std::string& cause) {
@@ -386,15 +385,6 @@ void FileService::renameOver(std::string_view from, std::string_view to) {
         const bool targetFault = errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST ||
                                  errno == EBUSY || errno == ENOTDIR;
         trap_.raise(reason(kAccessError, targetFault ? target.filename().string() : from));
-    }
-}
-
-void FileService::setAside(std::string_view name) {
-    for (;;) {
-        const fs::path path = existing(name);
-        const fs::path aside = path.string() + kAsideSuffix;
-        if (!faultDue() && ::rename(path.c_str(), aside.c_str()) == 0) return changed();
-        trap_.raise(reason(kAccessError, name));
     }
 }
 

@@ -57,9 +57,6 @@ class FileService {
     void replace(std::string_view name, std::string_view bytes);
     // Renames `from` to `to` and replaces a file of that name in the same step.
     void renameOver(std::string_view from, std::string_view to);
-    // Puts a damaged file out of the game's sight, as its name with ".bad" added (which no
-    // 8.3 name can be); an older file of that name is replaced.
-    void setAside(std::string_view name);
 
     // For tests: the `nth` call into the file system from now on fails with `error`, that
     // one only or, when `lasting`, every one from it on; 0 makes none fail. Every listing,

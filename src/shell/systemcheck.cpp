@@ -88,19 +88,13 @@ void readSettings(Program& p) {
     Catalogue catalogue(p);
     catalogue.open();
     int32_t length = catalogue.length();
-    if (length < kCatalogueLength) {
-        // The open made an empty file; the options menu creates the real one on first use. A
-        // catalogue cut short (a copy that broke off) is kept aside for the player under a
-        // name the game never reads, and the game starts as without one.
+    if (length == 0) {
+        // The open made an empty file; the options menu creates the real one on first use.
         p.files.closeAll();
-        if (length == 0)
-            p.files.remove(kCatalogueName);
-        else
-            p.files.setAside(kCatalogueName);
+        p.files.remove(kCatalogueName);
         showWarning(p, Warning::NothingInstalled);
         p.settings = kMissingCatalogueSettings;
-    } else {
-        // A longer file is read as far as a catalogue goes; the next change stores 1209 bytes.
+    } else if (length == kCatalogueLength) {
         CatalogueHeader header = catalogue.readHeader();
         p.settings.sound = catalogue.number(header, kSoundField);
         p.settings.gameTime = catalogue.number(header, kGameTimeField);
@@ -116,6 +110,8 @@ void readSettings(Program& p) {
             if (landscapes == 0) showWarning(p, Warning::NoLandscapes);
         }
     }
+    // A file of any other length is neither read nor reported: the settings stay as they were
+    // at start, and the file stays as it is, for a round still reads the records it holds.
     catalogue.close();
 }
 

@@ -165,7 +165,10 @@ var Module = (function () {
     });
     var contents = await brazzelLoader.fetchFiles(wanted);
     wanted.forEach(function (name, i) { FS.writeFile(dir + '/' + name, contents[i]); });
-    if (wanted.length) await backend().stored();
+    if (wanted.length) {
+      backend().changed();
+      await backend().stored();
+    }
     brazzelLoader.done();
   }
 

@@ -156,12 +156,9 @@ Module.brazzelBackend = (function () {
   var syncing = false;
   var listeners = [];
 
-  function inDirectory(path) {
-    return typeof path === 'string' && (path === directory || path.indexOf(directory + '/') === 0);
-  }
-
-  // Every change of a file in the directory is written back when the game next gives the
-  // browser its turn, which it does at least once a frame.
+  // The program says so after every completed change in the directory (a file written,
+  // renamed, removed), the page after its own; all is written back when the game next gives
+  // the browser its turn, which it does at least once a frame.
   function changed() {
     if (dirty || !persistent) return;
     dirty = true;
@@ -191,38 +188,6 @@ Module.brazzelBackend = (function () {
     });
   }
 
-  function watch() {
-    var write = FS.write, rename = FS.rename, unlink = FS.unlink, open = FS.open;
-    var truncate = FS.truncate, ftruncate = FS.ftruncate;
-    FS.write = function (stream) {
-      if (inDirectory(stream.path)) changed();
-      return write.apply(FS, arguments);
-    };
-    FS.rename = function (from, to) {
-      if (inDirectory(from) || inDirectory(to)) changed();
-      return rename.apply(FS, arguments);
-    };
-    FS.unlink = function (path) {
-      if (inDirectory(path)) changed();
-      return unlink.apply(FS, arguments);
-    };
-    FS.open = function (path, flags) {
-      var stream = open.apply(FS, arguments);
-      // Opening a missing file makes it, empty.
-      if ((typeof flags === 'number' ? flags & 64 : /[wa+]/.test(flags)) && inDirectory(stream.path))
-        changed();
-      return stream;
-    };
-    FS.truncate = function (path) {
-      if (inDirectory(path)) changed();
-      return truncate.apply(FS, arguments);
-    };
-    FS.ftruncate = function () {
-      changed();
-      return ftruncate.apply(FS, arguments);
-    };
-  }
-
   // Mounts the directory and reads what IndexedDB holds of it. A browser that keeps nothing
   // (no IndexedDB, or refused) still plays, in memory, and the page says so.
   function mount() {
@@ -246,7 +211,6 @@ Module.brazzelBackend = (function () {
           console.error('brazzel: cannot read the game directory from IndexedDB:', error);
           if (Module.brazzelStorageFailed) Module.brazzelStorageFailed(error);
         }
-        watch();
         resolve();
       });
     });
@@ -282,7 +246,7 @@ Module.brazzelBackend = (function () {
   return {
     init: init, nextFrame: nextFrame, yieldNow: yieldNow, putPage: putPage,
     typingElsewhere: typingElsewhere, toggleFullscreen: toggleFullscreen, canvasRect: canvasRect,
-    stats: stats, stored: stored, directory: function () { return directory; },
+    stats: stats, changed: changed, stored: stored, directory: function () { return directory; },
     awaiting: awaiting, awaited: function () { return awaited; },
   };
 })();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filewrite.h"
 #include "platform/presentation.h"
 #include "platform/realtime.h"
 #include "platform/web/touch.h"
@@ -31,6 +32,7 @@ EM_ASYNC_JS(int, brazzel_init,
                 });
                 return ready ? 1 : 0;
             });
+EM_JS(void, brazzel_directory_changed, (), { Module.brazzelBackend.changed(); });
 EM_ASYNC_JS(void, brazzel_next_frame, (), { await Module.brazzelBackend.nextFrame(); });
 EM_ASYNC_JS(void, brazzel_yield, (), { await Module.brazzelBackend.yieldNow(); });
 EM_JS(void, brazzel_put_page, (const uint8_t* rgba, const int32_t* areas, int count),
@@ -218,6 +220,11 @@ struct WebMachine::Impl {
 };
 
 std::unique_ptr<WebMachine> WebMachine::open(std::filesystem::path directory, const char* canvas) {
+    // Every completed change in the game directory (the game's, the panel's) goes on to the
+    // browser's storage, for the program's whole life: the panel writes after the game too.
+    watchDirectories([directory](const std::filesystem::path& changed) {
+        if (changed.lexically_normal() == directory.lexically_normal()) brazzel_directory_changed();
+    });
     if (!brazzel_init(canvas, directory.c_str(), kPageWidth, kPageHeight, kSampleRate, kAudioBlock,
                       kFrameSeconds))
         return nullptr;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "convert_fixture.h"
 #include "files/hiscore.h"
 #include "files/journal.h"
 #include "options_scenario.h"
@@ -588,6 +589,36 @@ TEST_P(Stopped, APowerCutAfterEachCallLeavesWhatTheNextStartMakesWhole) {
     }
     std::printf("[power cut] %s: %lld calls, %zu states, %d left damage\n", u.name,
                 static_cast<long long>(made), cuts.size(), damaged);
+}
+
+// brazzel-convert --install starts no game, so it puts an installation that a kill broke off
+// right itself before it installs.
+TEST(StoppedInstallation, TheConverterPutsItRightBeforeItInstalls) {
+    const Update& u = kUpdates[0];
+    const Listing before = fixture(u);
+    // The kill that leaves the player's picture moved and the catalogue not yet stored.
+    TempDir dir;
+    for (int64_t k = 1;; ++k) {
+        ASSERT_LT(k, 100) << "no call left the picture moved";
+        fs::remove_all(dir.path());
+        write(dir.path(), before);
+        ASSERT_TRUE(updateKilledAt(u, dir.path(), k));
+        if (fs::exists(dir.path() / "figur6.bmp") && !fs::exists(dir.path() / "pirat.bmp")) break;
+    }
+    ASSERT_TRUE(fs::exists(dir.path() / kJournalName));
+    dir.write("hero.png", png(cutOutFigure(160, 240)));
+
+    const Outcome r = runConvert({"--figure", (dir.path() / "hero.png").string(), "katze.bmp",
+                                  "--install", dir.path().string(), "--name", "KATZE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Listing now = listingOf(dir.path());
+    EXPECT_EQ(now.count(kJournalName), 0u);
+    EXPECT_EQ(now.count("katze.bmp"), 0u);
+    ASSERT_EQ(now.count("pirat.bmp"), 1u);
+    EXPECT_EQ(now.at("pirat.bmp"), before.at("pirat.bmp"));
+    const std::string& catalogue = now.at(kCatalogueName);
+    EXPECT_EQ(count(catalogue, kFigureCountField), 6);
+    EXPECT_EQ(catalogue.substr(figureRecordPosition(6) - 1, kFigureRecordLength), padded("KATZE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Updates, Stopped, ::testing::ValuesIn(kUpdates),

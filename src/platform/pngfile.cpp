@@ -4,10 +4,10 @@
 
 #include <array>
 #include <csetjmp>
-#include <fstream>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/filewrite.h"
 #include "platform/raster.h"
 
 namespace brazzel {
@@ -86,10 +86,9 @@ int depthFor(size_t colours) {
 }
 
 void writeBytes(const std::string& bytes, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    WriteFailure failure;
+    if (!writeFile(file, bytes, failure))
+        throw std::runtime_error("cannot write " + file.string() + ": " + describe(failure));
 }
 
 }  // namespace

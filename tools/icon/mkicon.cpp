@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "files/delivered.h"
 #include "files/sheets.h"
 #include "platform/bytes.h"
+#include "platform/filewrite.h"
 #include "platform/sdl/sdl_icon.h"
 #include "program/palette.h"
 
@@ -111,21 +113,33 @@ std::vector<uint8_t> drawIcon(const Sheet& sheet, int size) {
 void writeIcon(const Sheet& sheet, int size, const fs::path& file) {
     const std::vector<uint8_t> rgba = drawIcon(sheet, size);
     fs::create_directories(file.parent_path());
-    if (!stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4))
-        throw std::runtime_error(file.string() + ": cannot be written");
+    std::string png;
+    auto append = [](void* to, void* data, int length) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<size_t>(length));
+    };
+    brazzel::WriteFailure failure;
+    if (!stbi_write_png_to_func(append, &png, size, size, 4, rgba.data(), size * 4))
+        throw std::runtime_error(file.string() + ": cannot be encoded");
+    if (!brazzel::writeFile(file, png, failure))
+        throw std::runtime_error(file.string() +
+                                 ": cannot be written: " + brazzel::describe(failure));
 }
 
 // The window's icon as a C++ array, so that the window module carries it and needs no file.
 void writeWindowIconSource(const Sheet& sheet, const fs::path& file) {
     const std::vector<uint8_t> rgba = drawIcon(sheet, brazzel::kWindowIconSize);
-    std::ofstream out(file, std::ios::binary);
+    std::ostringstream out;
     out << "// Drawn by brazzel_mkicon from the crosshair sheet.\n"
            "#include \"platform/sdl/sdl_icon.h\"\n\n"
            "const uint8_t brazzel::kWindowIcon[] = {";
     for (size_t i = 0; i < rgba.size(); ++i)
         out << (i % 16 ? " " : "\n    ") << static_cast<int>(rgba[i]) << ",";
     out << "\n};\n";
-    if (!out.flush()) throw std::runtime_error(file.string() + ": cannot be written");
+    brazzel::WriteFailure failure;
+    if (!brazzel::writeFile(file, out.str(), failure))
+        throw std::runtime_error(file.string() +
+                                 ": cannot be written: " + brazzel::describe(failure));
 }
 
 }  // namespace

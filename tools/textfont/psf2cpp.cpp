@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/filewrite.h"
 
 namespace brazzel {
 namespace {
@@ -376,8 +377,8 @@ int run(int argc, char** argv) {
     std::string name =
         args.size() == 3 ? args[2] : std::filesystem::path(args[0]).filename().string();
     std::string text = generate(cells, name);
-    std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-    if (!(out << text) || !out.flush()) fail(args[1] + ": cannot write");
+    WriteFailure failure;
+    if (!writeFile(args[1], text, failure)) fail(args[1] + ": cannot write: " + describe(failure));
     report(cells);
     return 0;
 }

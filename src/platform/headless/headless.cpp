@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/filewrite.h"
 #include "platform/pngfile.h"
 
 namespace brazzel {
@@ -162,10 +162,10 @@ std::vector<int16_t> HeadlessMachine::audio() const {
 
 void HeadlessMachine::writeWav() const {
     if (options_.wav.empty()) return;
-    std::ofstream out(options_.wav, std::ios::binary);
-    std::string data = wavFile(audio());
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out) throw std::runtime_error("cannot write " + options_.wav.string());
+    WriteFailure failure;
+    if (!writeFile(options_.wav, wavFile(audio()), failure))
+        throw std::runtime_error("cannot write " + options_.wav.string() + ": " +
+                                 describe(failure));
 }
 
 }  // namespace brazzel

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/filewrite.h"
 
 namespace brazzel {
 
@@ -58,21 +58,10 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::save(std::string& error) {
-    const std::string& bytes = writer_.flush();
-    const std::filesystem::path part = file_.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + part.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file_, ec);
-    if (ec) error = "cannot write " + file_.string() + ": " + ec.message();
-    return !ec;
+    WriteFailure failure;
+    if (writeFile(file_, writer_.flush(), failure)) return true;
+    error = "cannot write " + file_.string() + ": " + describe(failure);
+    return false;
 }
 
 bool Recorder::finish(int status, std::string& error) {

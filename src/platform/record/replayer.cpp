@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/filewrite.h"
 #include "platform/pngfile.h"
 #include "platform/record/recorder.h"
 
@@ -220,11 +220,9 @@ bool placeRecordedFiles(const Recording& recording, const std::filesystem::path&
             return false;
         }
         const std::filesystem::path path = dir / file.name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + path.string();
+        WriteFailure failure;
+        if (!writeFile(path, file.bytes, failure)) {
+            error = "cannot write " + path.string() + ": " + describe(failure);
             return false;
         }
     }

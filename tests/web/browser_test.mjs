@@ -137,6 +137,64 @@ const madeWithLine = { x1: 150, y1: 70, x2: 639, y2: 97 };
 const masks = { info: madeWithLine };
 const shotsOf = (steps) => scriptOf(steps).filter((l) => l.startsWith('shot ')).map((l) => l.slice(5));
 
+// ---- a slow device: the frames shown while the mouse moves every 4 ms ----
+// CPU throttling rates: a fast machine, a slow tablet, a slow phone.
+const kThrottling = [1, 4, 6];
+const kMoveMs = 4;
+const kMeasureMs = 1500;
+
+// Moves the mouse in circles over `box` (the canvas in CSS pixels) every 4 ms for a while;
+// the pictures shown and the frames waited a second meanwhile, from `stats()`, and the
+// milliseconds of the page's own work a frame.
+async function whileMoving(page, box, stats) {
+  const before = await stats();
+  const until = Date.now() + kMeasureMs;
+  for (let step = 0; Date.now() < until; step++) {
+    await page.mouse.move(box.left + box.width * (0.5 + 0.23 * Math.cos(step / 15)),
+                          box.top + box.height * (0.54 + 0.23 * Math.sin(step / 15)));
+    await new Promise((resolve) => setTimeout(resolve, kMoveMs));
+  }
+  const after = await stats();
+  const seconds = (after.time - before.time) / 1000;
+  const frames = after.frames - before.frames;
+  return { shown: (after.presents - before.presents) / seconds, frames: frames / seconds,
+           busyMs: frames ? (after.busyMs - before.busyMs) / frames : 0 };
+}
+
+// The floor: a page that does nothing but put a 640 x 350 picture on a canvas of the game's
+// size every frame, and keep the mouse's place.
+async function floorPage() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 800 });
+  await page.setContent(`<body style="margin:0;background:#000">
+    <canvas id="screen" width="640" height="350" style="width:1000px;height:750px;image-rendering:pixelated"></canvas>
+    <script>
+      const context = document.getElementById('screen').getContext('2d', { alpha: false });
+      const picture = new ImageData(640, 350);
+      const stats = { frames: 0, presents: 0, busyMs: 0 };
+      let x = 0, y = 0;
+      addEventListener('mousemove', (e) => { x = e.clientX; y = e.clientY; });
+      const frame = () => {
+        const start = performance.now();
+        picture.data[4 * ((Math.floor(y * 350 / 750) % 350) * 640 + (Math.floor(x * 640 / 1000) % 640))] ^= 255;
+        context.putImageData(picture, 0, 0);
+        stats.frames++;
+        stats.presents++;
+        stats.busyMs += performance.now() - start;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+      window.floorStats = stats;
+    </script></body>`);
+  const box = { left: 0, top: 0, width: 1000, height: 750 };
+  figures.floor = {};
+  for (const rate of kThrottling) {
+    await page.emulateCPUThrottling(rate);
+    figures.floor[rate] = await whileMoving(page, box, () => page.evaluate(() => ({ ...window.floorStats, time: performance.now() })));
+  }
+  await page.close();
+}
+
 // ---- loading: the bar under a slow network, and a program that does not come ----
 async function loading() {
   const slow = await browser.createBrowserContext();
@@ -247,6 +305,7 @@ try {
         }
         return { seen: before.length, matching: before.filter((h) => frames.has(h)).length };
       }, startFrames);
+      await page.evaluate(() => { window.brazzelSeenEnough = true; });
       check(start.seen > 0 && start.matching === start.seen,
             `every picture of the system check is one the headless build shows (${start.matching} of ${start.seen})`);
       await page.screenshot({ path: path.join(shotsOut, 'web-menu.png') });
@@ -259,19 +318,19 @@ try {
       check(figures.served.sent < figures.served.unpacked / 2,
             `the page comes compressed (${figures.served.sent} bytes sent for ${figures.served.unpacked})`);
     },
-    // The crosshair goes round in circles; every frame should show it moved.
+    // The crosshair goes round in circles, on a fast machine and on slow ones; every frame
+    // should show it moved.
     async crosshairMoves() {
-      const before = await game.stats();
-      const movedUntil = Date.now() + 2000;
-      for (let step = 0; Date.now() < movedUntil; step++) {
-        const [x, y] = await game.at(320 + 150 * Math.cos(step / 15), 190 + 80 * Math.sin(step / 15));
-        await page.mouse.move(x, y);
-        await new Promise((resolve) => setTimeout(resolve, 4));
+      const box = await page.evaluate(() => {
+        const b = document.getElementById('screen').getBoundingClientRect();
+        return { left: b.left, top: b.top, width: b.width, height: b.height };
+      });
+      figures.round = {};
+      for (const rate of kThrottling) {
+        await page.emulateCPUThrottling(rate);
+        figures.round[rate] = await whileMoving(page, box, () => game.stats());
       }
-      const after = await game.stats();
-      const seconds = (after.time - before.time) / 1000;
-      figures.framesPerSecond = (after.presents - before.presents) / seconds;
-      figures.passesPerSecond = (after.frames - before.frames) / seconds;
+      await page.emulateCPUThrottling(null);
       await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
     },
     async madeWith() {
@@ -308,6 +367,8 @@ try {
             'brazzel.ini after the reload holds the setting and the figure as the headless build writes it');
     },
   };
+
+  await floorPage();
 
   // ---- the first visit, and after a reload ----
   await game.goto(url, [...startFrames, ...shotsOf(visit)]);
@@ -410,9 +471,12 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-console.log(`figures: ${figures.framesPerSecond.toFixed(1)} frames per second shown while the crosshair moves ` +
-            `(${figures.passesPerSecond.toFixed(1)} frame waits); ` +
-            `main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
+const rates = (of) => kThrottling.map((rate) => `${rate}x ${of[rate].shown.toFixed(1)}`).join(', ');
+console.log(`figures: frames a second shown while the mouse moves every ${kMoveMs} ms at CPU throttling ` +
+            `${rates(figures.round)} (the floor page ${rates(figures.floor)}); the game's own work ` +
+            kThrottling.map((rate) => `${rate}x ${figures.round[rate].busyMs.toFixed(2)}`).join(', ') +
+            ` ms a frame (the floor's ${kThrottling.map((rate) => figures.floor[rate].busyMs.toFixed(2)).join(', ')})`);
+console.log(`figures: main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
             `download as served ${(figures.served.sent / 1024).toFixed(0)} KB compressed ` +
             `(${(figures.served.unpacked / 1024).toFixed(0)} KB unpacked, ${figures.served.files} files)`);
 console.log(`figures-json: ${JSON.stringify(figures)}`);

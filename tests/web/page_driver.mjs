@@ -44,8 +44,9 @@ export function launch(profile, executable) {
   return puppeteer.launch({ executablePath: chromium(executable), headless: true, userDataDir: profile, args });
 }
 
-// Runs in the page from its very start: every picture the canvas shows is kept by its hash,
-// and the comparison with a reference picture is there for the test to call.
+// Runs in the page from its very start: every picture the canvas shows is kept by its hash
+// (until the test sets brazzelSeenEnough: it costs as much as a frame of a slow device), and
+// the comparison with a reference picture is there for the test to call.
 function watchCanvas() {
   window.brazzelSeen = [];
   const width = 640, height = 350;
@@ -113,7 +114,7 @@ function watchCanvas() {
   });
   const watch = () => {
     const s = stats();
-    if (s && s.presents > 0 && window.brazzelSeen.length < 2000) {
+    if (s && s.presents > 0 && window.brazzelSeen.length < 2000 && !window.brazzelSeenEnough) {
       const h = hash(pixels());
       const last = window.brazzelSeen[window.brazzelSeen.length - 1];
       if (!last || last.hash !== h) window.brazzelSeen.push({ hash: h, time: performance.now() });

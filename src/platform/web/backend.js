@@ -14,8 +14,10 @@ Module.brazzelBackend = (function () {
   var kFrameDeadlineMs = 50;
 
   // What the page has done so far: frames waited, turns given to the browser between frames,
-  // pictures shown, audio blocks played and those of them that sounded.
-  var stats = { frames: 0, yields: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0 };
+  // pictures shown, audio blocks played and those of them that sounded, and the milliseconds
+  // that the game's own work took between its waits.
+  var stats = { frames: 0, yields: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0, busyMs: 0 };
+  var resumed = -1;  // when the game went on after its last wait
   var lastFrame = -1e9;
   var element = null;
   var context2d = null;
@@ -26,7 +28,17 @@ Module.brazzelBackend = (function () {
     return element;
   }
 
+  function paused() {
+    if (resumed >= 0) stats.busyMs += performance.now() - resumed;
+  }
+
+  function resume(go) {
+    resumed = performance.now();
+    go();
+  }
+
   function nextFrame() {
+    paused();
     return new Promise(function (resolve) {
       var done = false;
       var timer = 0;
@@ -36,7 +48,7 @@ Module.brazzelBackend = (function () {
         clearTimeout(timer);
         lastFrame = time;
         stats.frames++;
-        resolve();
+        resume(resolve);
       }
       function onFrame(time) {
         if (done) return;
@@ -56,11 +68,12 @@ Module.brazzelBackend = (function () {
   var channel = new MessageChannel();
   var yielded = [];
   channel.port1.onmessage = function () {
-    var resume = yielded.shift();
+    var go = yielded.shift();
     stats.yields++;
-    if (resume) resume();
+    if (go) resume(go);
   };
   function yieldNow() {
+    paused();
     return new Promise(function (resolve) {
       yielded.push(resolve);
       channel.port2.postMessage(0);
@@ -101,6 +114,24 @@ Module.brazzelBackend = (function () {
   function awaiting(what) {
     awaited = what;
     if (Module.brazzelAwaiting) Module.brazzelAwaiting(what);
+  }
+
+  // The mouse's latest place in the window: a move does nothing but keep it, and the program
+  // takes it at most once a frame, however many moves came meanwhile.
+  var pointer = { x: 0, y: 0, moved: false };
+  function keepPointer(event) {
+    pointer.x = event.clientX;
+    pointer.y = event.clientY;
+    pointer.moved = true;
+  }
+
+  // 1 with the place in out[0], out[1] when the mouse has moved since the last call, else 0.
+  function takePointer(out) {
+    if (!pointer.moved) return 0;
+    pointer.moved = false;
+    HEAPF64[out >> 3] = pointer.x;
+    HEAPF64[(out >> 3) + 1] = pointer.y;
+    return 1;
   }
 
   function canvasRect(out) {
@@ -232,6 +263,7 @@ Module.brazzelBackend = (function () {
     ['pointerdown', 'keydown', 'touchstart'].forEach(function (type) {
       window.addEventListener(type, startAudio, true);
     });
+    window.addEventListener('mousemove', keepPointer, { capture: true, passive: true });
     return mount().then(function () {
       return Module.brazzelPrepare ? Module.brazzelPrepare(directory) : null;
     }).then(function () { return true; }, fail);
@@ -246,6 +278,7 @@ Module.brazzelBackend = (function () {
   return {
     init: init, nextFrame: nextFrame, yieldNow: yieldNow, putPage: putPage,
     typingElsewhere: typingElsewhere, toggleFullscreen: toggleFullscreen, canvasRect: canvasRect,
+    takePointer: takePointer,
     stats: stats, changed: changed, stored: stored, directory: function () { return directory; },
     awaiting: awaiting, awaited: function () { return awaited; },
   };

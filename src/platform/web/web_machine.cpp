@@ -43,6 +43,7 @@ EM_JS(void, brazzel_game_ended, (int status), {
     if (Module.brazzelEnded) Module.brazzelEnded(status);
 });
 EM_JS(void, brazzel_canvas_rect, (double* rect), { Module.brazzelBackend.canvasRect(rect); });
+EM_JS(int, brazzel_take_pointer, (double* at), { return Module.brazzelBackend.takePointer(at); });
 EM_JS(int, brazzel_points_with_finger, (),
       { return Module.brazzelPointsWithFinger && Module.brazzelPointsWithFinger() ? 1 : 0; });
 EM_JS(void, brazzel_awaiting, (const char* what),
@@ -111,6 +112,16 @@ struct WebMachine::Impl {
         present();
         brazzel_next_frame();
         pauses.frameWaited();
+        takePointer();
+    }
+
+    // The mouse's latest place, once a frame: on a slow device the moves come faster than the
+    // frames, and each would cost as much as a frame's own work.
+    void takePointer() {
+        double at[2] = {0, 0};
+        if (!brazzel_take_pointer(at)) return;
+        touched = false;
+        pointTo(at[0], at[1]);
     }
 
     std::optional<PagePoint> pagePoint(double clientX, double clientY) {
@@ -148,13 +159,6 @@ struct WebMachine::Impl {
         if (action.toggleFullscreen && !e->repeat) brazzel_toggle_fullscreen();
         if (action.key) m.machine.postKey(*action.key);
         return action.suppress ? EM_TRUE : EM_FALSE;
-    }
-
-    static EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void* self) {
-        Impl& m = *static_cast<Impl*>(self);
-        m.touched = false;
-        m.pointTo(e->clientX, e->clientY);
-        return EM_FALSE;
     }
 
     static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* self) {
@@ -206,7 +210,6 @@ struct WebMachine::Impl {
         const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
         const char* element = canvas.c_str();
         emscripten_set_keydown_callback(window, this, EM_TRUE, onKeyDown);
-        emscripten_set_mousemove_callback(window, this, EM_TRUE, onMouseMove);
         emscripten_set_mousedown_callback(element, this, EM_TRUE, onMouseDown);
         emscripten_set_mouseup_callback(window, this, EM_TRUE, onMouseUp);
         emscripten_set_touchstart_callback(element, this, EM_TRUE, onTouch);

@@ -3,7 +3,8 @@
 // in turn at each of them, without any clean-up. A power cut: after each call, the directory as
 // a file system that loses what was not flushed shows it; its changes to the directory since
 // the last flush of the directory are kept in their order up to any point, and a file holds the
-// bytes of its last flush (a file never flushed is empty). After the start each time:
+// bytes of its last flush (one that was there before holds its old bytes until it is flushed,
+// one made since is empty). After the start each time:
 // brazzel.ini is 1209 bytes and wholly as before or as after, brazzel.dat too, the whole
 // directory is as before or as after, every listed entry has its pictures, no numbered picture
 // lies beyond the count, each picture is there exactly once, and a following installation

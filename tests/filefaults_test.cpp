@@ -36,16 +36,18 @@ enum class Ending { Returned, Ended, Restarted };
 
 struct Outcome {
     Listing before, after;
-    int64_t calls = 0;
+    int64_t calls = 0, listings = 0;
     std::vector<std::string> trapped;
     Ending ending = Ending::Returned;
 };
 
 constexpr char kHiscoreScript[] = "wait 3\ntype ANNA\nkey ENTER\nwait 1\nkey x\n";
 
+using Calls = FileService::Calls;
+
 // A start with the case's files, then its update with the `nth` call into the file system
-// failing (0: none), every trap answered with `answer`.
-Outcome play(const Case& c, int64_t nth, bool lasting, char answer) {
+// (or the nth listing of the directory) failing (0: none), every trap answered with `answer`.
+Outcome play(const Case& c, int64_t nth, bool lasting, char answer, Calls only = Calls::All) {
     const bool options = !c.steps.empty();
     Scenario s(options ? optionsScript(c.steps).text : kHiscoreScript, "filefaults");
     Program& p = s.p();
@@ -70,7 +72,7 @@ Outcome play(const Case& c, int64_t nth, bool lasting, char answer) {
         errorTrap(p, what);
         p.machine.keys() = typedAhead;
     });
-    p.files.injectFault(nth, EIO, lasting);
+    p.files.injectFault(nth, EIO, lasting, only);
     try {
         if (options) {
             EXPECT_EQ(mainMenu(p), 3);
@@ -86,6 +88,7 @@ Outcome play(const Case& c, int64_t nth, bool lasting, char answer) {
         run.ending = Ending::Restarted;
     }
     run.calls = p.files.calls();
+    run.listings = p.files.listings();
     // An update broken off where even its journal could not go is put right by the next
     // start, before it reads anything.
     if (run.ending != Ending::Returned) {
@@ -260,6 +263,28 @@ TEST_P(FileFaults, RetryEndsAsWithoutTheFaultAndAnEndLeavesTheDirectoryConsisten
             EXPECT_EQ(inconsistencies(c, ended.after, clean.before, clean.after, !e.lasting), "")
                 << ended.trapped.front();
         }
+    }
+}
+
+// A listing of the directory that fails says nothing of whether a file is there: it goes to
+// the trap with its cause, wherever the game looks for a file (the catalogue on entering the
+// options menu, a picture's new name, the player's picture, the hiscore table, the journal),
+// and nothing is taken for missing and made anew.
+TEST_P(FileFaults, AListingThatFailsGoesToTheTrapAndNothingIsTakenForMissing) {
+    const Case& c = GetParam();
+    const Outcome clean = play(c, 0, false, '1');
+    ASSERT_GT(clean.listings, 0);
+    for (int64_t k = 1; k <= clean.listings; ++k) {
+        SCOPED_TRACE(testing::Message() << "listing " << k << " of " << clean.listings);
+        const Outcome retried = play(c, k, false, '1', Calls::Listings);
+        ASSERT_EQ(retried.trapped.size(), 1u);
+        EXPECT_NE(retried.trapped[0].find("the game directory cannot be listed: Input/output"),
+                  std::string::npos)
+            << retried.trapped[0];
+        EXPECT_EQ(differences(retried.after, clean.after), "");
+        const Outcome ended = play(c, k, false, '3', Calls::Listings);
+        EXPECT_EQ(ended.ending, Ending::Ended);
+        EXPECT_EQ(inconsistencies(c, ended.after, clean.before, clean.after, true), "");
     }
 }
 

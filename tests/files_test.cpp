@@ -323,5 +323,33 @@ TEST_F(FilesTest, AWriteOnAReadOnlyFileSystemSaysSo) {
     }
 }
 
+// The trap names the file whose call failed: the temporary file or the new name that stands
+// in the way, not the file that the game asked for.
+TEST_F(FilesTest, TheTrapNamesTheFileInTheWay) {
+    dir.write("brazzel.ini", "settings");
+    dir.write("figur6.bmp", "sixth");
+    fs::create_directories(dir.path() / "brazzel.ini.tmp" / "inside");
+    fs::create_directories(dir.path() / "figur2.bmp" / "inside");
+    const struct {
+        std::function<void(FileService&)> operation;
+        const char* what;
+    } cases[] = {
+        {[](FileService& f) { f.replace("brazzel.ini", "new"); },
+         "Path/File access error (brazzel.ini.tmp): Is a directory"},
+        {[](FileService& f) { f.renameOver("figur6.bmp", "figur2.bmp"); },
+         "Path/File access error (figur2.bmp): Is a directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.operation(files);
+            FAIL() << c.what;
+        } catch (const Trapped& t) {
+            EXPECT_EQ(t.what, c.what);
+        }
+    }
+    EXPECT_EQ(dir.read("brazzel.ini"), "settings");
+    EXPECT_EQ(dir.read("figur6.bmp"), "sixth");
+}
+
 }  // namespace
 }  // namespace brazzel

@@ -85,7 +85,7 @@ fs::path FileService::find(std::string_view name) {
     for (;;) {
         std::error_code error;
         fs::path path;
-        if (faultDue())
+        if (faultDue(true))
             error.assign(errno, std::generic_category());
         else
             path = findAnyCase(directory_, name, error);
@@ -416,16 +416,20 @@ void FileService::changed() {
         trap_.raise(callFailure(writeFailure(failure.error), failure));
 }
 
-void FileService::injectFault(int64_t nth, int error, bool lasting) {
-    fault_ = Fault{nth, error, lasting};
+void FileService::injectFault(int64_t nth, int error, bool lasting, Calls only) {
+    fault_ = Fault{nth, error, lasting, only};
     calls_ = 0;
+    listings_ = 0;
 }
 
-bool FileService::faultDue() {
+bool FileService::faultDue(bool listing) {
     ++calls_;
+    listings_ += listing;
     if (hook_ && hook_(calls_)) return true;
+    if (fault_.only == Calls::Listings && !listing) return false;
+    const int64_t counted = fault_.only == Calls::Listings ? listings_ : calls_;
     const bool due =
-        fault_.nth > 0 && (calls_ == fault_.nth || (fault_.lasting && calls_ > fault_.nth));
+        fault_.nth > 0 && (counted == fault_.nth || (fault_.lasting && counted > fault_.nth));
     if (due) errno = fault_.error;
     return due;
 }

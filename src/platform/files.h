@@ -58,12 +58,17 @@ class FileService {
     // Renames `from` to `to` and replaces a file of that name in the same step.
     void renameOver(std::string_view from, std::string_view to);
 
+    // Which calls a fault counts.
+    enum class Calls { All, Listings };
     // For tests: the `nth` call into the file system from now on fails with `error`, that
     // one only or, when `lasting`, every one from it on; 0 makes none fail. Every listing,
-    // open, stat, read, write, flush, link, rename and delete of the service is one call.
-    void injectFault(int64_t nth, int error, bool lasting = false);
-    // The calls made since the last injectFault (or since the service began).
+    // open, stat, read, write, flush, link, rename and delete of the service is one call;
+    // with Calls::Listings only the listings of the directory count, and only they fail.
+    void injectFault(int64_t nth, int error, bool lasting = false, Calls only = Calls::All);
+    // The calls, and the listings among them, made since the last injectFault (or since the
+    // service began).
     int64_t calls() const { return calls_; }
+    int64_t listings() const { return listings_; }
     // For tests: asked before every call into the file system with its number, as calls()
     // counts it; true makes that call fail with the errno that the hook set. A test stops the
     // program there, as if it were killed, or looks at the directory as each call finds it.
@@ -107,7 +112,7 @@ class FileService {
     // itself stands.
     void changed();
     // Counts a call into the file system; true (with errno set) when a test wants it to fail.
-    bool faultDue();
+    bool faultDue(bool listing = false);
     FaultCheck faults() {
         return [this] { return faultDue(); };
     }
@@ -116,6 +121,7 @@ class FileService {
         int64_t nth = 0;
         int error = 0;
         bool lasting = false;
+        Calls only = Calls::All;
     };
 
     std::filesystem::path directory_;
@@ -124,6 +130,7 @@ class FileService {
     std::function<void(std::string_view)> watcher_;
     Fault fault_;
     int64_t calls_ = 0;
+    int64_t listings_ = 0;
     std::function<bool(int64_t)> hook_;
 };
 

@@ -161,6 +161,16 @@ async function whileMoving(page, box, stats) {
            busyMs: frames ? (after.busyMs - before.busyMs) / frames : 0 };
 }
 
+// What the page does for one mouse move, all its listeners together: milliseconds a move.
+function moveCost(page) {
+  return page.evaluate((count) => {
+    const start = performance.now();
+    for (let i = 0; i < count; i++)
+      window.dispatchEvent(new MouseEvent('mousemove', { clientX: 300 + (i % 200), clientY: 300, bubbles: true }));
+    return (performance.now() - start) / count;
+  }, 2000);
+}
+
 // The floor: a page that does nothing but put a 640 x 350 picture on a canvas of the game's
 // size every frame, and keep the mouse's place.
 async function floorPage() {
@@ -191,6 +201,7 @@ async function floorPage() {
   for (const rate of kThrottling) {
     await page.emulateCPUThrottling(rate);
     figures.floor[rate] = await whileMoving(page, box, () => page.evaluate(() => ({ ...window.floorStats, time: performance.now() })));
+    figures.floor[rate].moveMs = await moveCost(page);
   }
   await page.close();
 }
@@ -329,6 +340,7 @@ try {
       for (const rate of kThrottling) {
         await page.emulateCPUThrottling(rate);
         figures.round[rate] = await whileMoving(page, box, () => game.stats());
+        figures.round[rate].moveMs = await moveCost(page);
       }
       await page.emulateCPUThrottling(null);
       await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
@@ -475,7 +487,9 @@ const rates = (of) => kThrottling.map((rate) => `${rate}x ${of[rate].shown.toFix
 console.log(`figures: frames a second shown while the mouse moves every ${kMoveMs} ms at CPU throttling ` +
             `${rates(figures.round)} (the floor page ${rates(figures.floor)}); the game's own work ` +
             kThrottling.map((rate) => `${rate}x ${figures.round[rate].busyMs.toFixed(2)}`).join(', ') +
-            ` ms a frame (the floor's ${kThrottling.map((rate) => figures.floor[rate].busyMs.toFixed(2)).join(', ')})`);
+            ` ms a frame (the floor's ${kThrottling.map((rate) => figures.floor[rate].busyMs.toFixed(2)).join(', ')}), ` +
+            `a mouse move ${kThrottling.map((rate) => (1000 * figures.round[rate].moveMs).toFixed(1)).join(', ')} µs ` +
+            `(the floor's ${kThrottling.map((rate) => (1000 * figures.floor[rate].moveMs).toFixed(1)).join(', ')})`);
 console.log(`figures: main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
             `download as served ${(figures.served.sent / 1024).toFixed(0)} KB compressed ` +
             `(${(figures.served.unpacked / 1024).toFixed(0)} KB unpacked, ${figures.served.files} files)`);

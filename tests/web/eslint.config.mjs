@@ -10,7 +10,7 @@ const browser = {
   Blob: 'readonly', URL: 'readonly', fetch: 'readonly', confirm: 'readonly', Response: 'readonly',
   Headers: 'readonly', ReadableStream: 'readonly', Request: 'readonly', WebAssembly: 'readonly',
   localStorage: 'readonly', createImageBitmap: 'readonly',
-  OffscreenCanvas: 'readonly', atob: 'readonly', Math: 'readonly', Number: 'readonly',
+  OffscreenCanvas: 'readonly', atob: 'readonly', MouseEvent: 'readonly', Math: 'readonly', Number: 'readonly',
   String: 'readonly', Error: 'readonly', JSON: 'readonly', Array: 'readonly', Object: 'readonly',
   TextDecoder: 'readonly', caches: 'readonly', self: 'readonly',
 };

@@ -94,6 +94,32 @@ play "$other" "relative/data"
 [ -e "$other/.local/share/brazzel/schrift1.bmp" ] || fail "a relative XDG_DATA_HOME was not ignored"
 [ -e "$work/relative" ] && fail "a relative XDG_DATA_HOME was used"
 
+# What the game said on the terminal stays for the last three runs in the state directory,
+# and still goes to the terminal.
+logged=$work/logged-home
+mkdir "$logged"
+for run in 1 2 3 4; do
+    status=0
+    (cd "$work" && env -u XDG_STATE_HOME HOME="$logged" "$prefix/bin/brazzel-play" \
+        --headless --script "missing$run.txt" >"$work/said.out" 2>"$work/said.err") || status=$?
+    [ "$status" -eq 1 ] || fail "a run with a missing script ended with status $status"
+    grep -q "missing$run.txt" "$work/said.err" || fail "run $run said nothing on the terminal"
+done
+logs=$logged/.local/state/brazzel
+grep -q "cannot read script 'missing4.txt'" "$logs/brazzel.log" || fail "the last run is not logged"
+grep -q "missing3.txt" "$logs/brazzel.log.1" || fail "the run before is not in brazzel.log.1"
+grep -q "missing2.txt" "$logs/brazzel.log.2" || fail "the third run back is not in brazzel.log.2"
+[ "$(find "$logs" -mindepth 1 | wc -l)" -eq 3 ] ||
+    fail "the state directory holds $(find "$logs" -mindepth 1 -printf '%f ')"
+play "$logged" -
+if [ ! -e "$logs/brazzel.log" ] || grep -q missing4 "$logs/brazzel.log"; then
+    fail "a run that said nothing left the old log in place"
+fi
+state="$work/state dir"
+(cd "$work" && env HOME="$logged" XDG_STATE_HOME="$state" "$prefix/bin/brazzel-play" \
+    --headless --script missing.txt >/dev/null 2>&1) || true
+grep -q missing.txt "$state/brazzel/brazzel.log" || fail "XDG_STATE_HOME was not used for the log"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures" >&2
     exit 1

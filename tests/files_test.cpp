@@ -323,6 +323,44 @@ TEST_F(FilesTest, AWriteOnAReadOnlyFileSystemSaysSo) {
     }
 }
 
+ino_t inodeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_ino;
+}
+
+// A directory that refuses the temporary file (a shared installation) leaves a file that may
+// be written to be written in place, whole, at its new length; a file that is not there yet
+// cannot be made there.
+TEST_F(FilesTest, WhereTheDirectoryRefusesANewFileAReplaceWritesTheFileInPlace) {
+    dir.write("brazzel.dat", "the old table, longer than the new");
+    files.injectFault(0, 0);
+    files.replace("brazzel.dat", "new table");
+    const int64_t calls = files.calls();
+    int inPlace = 0;
+    for (int64_t k = 1; k <= calls; ++k) {
+        dir.write("brazzel.dat", "the old table, longer than the new");
+        const ino_t was = inodeOf(dir.path() / "brazzel.dat");
+        files.injectFault(k, EACCES);
+        try {
+            files.replace("brazzel.dat", "new table");
+        } catch (const Trapped&) {
+            continue;
+        }
+        EXPECT_EQ(dir.read("brazzel.dat"), "new table");
+        inPlace += inodeOf(dir.path() / "brazzel.dat") == was;
+        EXPECT_EQ(entries(dir.path()), 1);
+    }
+    // Refused: the removal of an old temporary file, and the new one.
+    EXPECT_EQ(inPlace, 2);
+
+    faults = 0;
+    files.injectFault(4, EACCES);  // the listing, the look, an old temporary file, the new one
+    EXPECT_THROW(files.replace("brazzel.jnl", "journal"), Trapped);
+    EXPECT_EQ(faults, 1);
+    EXPECT_FALSE(dir.exists("brazzel.jnl"));
+}
+
 // The trap names the file whose call failed: the temporary file or the new name that stands
 // in the way, not the file that the game asked for.
 TEST_F(FilesTest, TheTrapNamesTheFileInTheWay) {

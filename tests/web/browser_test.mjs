@@ -96,7 +96,7 @@ const visit = [
 ];
 // After a reload: the setting, the hiscore and the figure are still there.
 const revisit = [
-  'wait 3', 'shot menu2', { page: 'settingsKept' }, 'click 60 140', 'wait 1', 'shot options2', 'key ESC', 'wait 1',
+  'wait 3', 'shot menu2', { page: 'settingsKept' }, { page: 'installable' }, 'click 60 140', 'wait 1', 'shot options2', 'key ESC', 'wait 1',
   'shot back-from-options2', 'click 60 240', 'wait 1', 'shot table', 'key x', 'wait 1', 'shot back-from-table',
   'close',
 ];
@@ -278,6 +278,8 @@ async function offline() {
     const names = await caches.keys();
     return names.length === 1 && names[0] !== old;
   }, { timeout: 20000 }, version).catch(() => null);
+  const told = await visitor.page.$eval('#status', (e) => e.textContent);
+  check(/new version of brazzel is ready/.test(told), `the page running the kept build says that a new one is ready ("${told}")`);
   await visitor.goto(null, ['menu']);
   const now = await visitor.page.evaluate(() => document.querySelector('meta[name=brazzel-build]') !== null);
   check(replaced !== null && now && await visitor.shows('menu'),
@@ -373,6 +375,15 @@ try {
       check(same(await game.file('katze.bmp'), fs.readFileSync(figure)),
             'the page converts the picture to the same figure as brazzel-convert');
       await page.screenshot({ path: path.join(shotsOut, 'web-upload.png') });
+    },
+    // In the browser's own profile: a private window installs nothing.
+    async installable() {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      const why = installabilityErrors.map((e) => e.errorId).join(', ');
+      check(why === '', `the browser can install the page as an app${why ? ` (it says: ${why})` : ''}`);
+      await cdp.detach();
     },
     async settingsKept() {
       check(same(await game.file('brazzel.ini'), referenceFiles['brazzel.ini']),

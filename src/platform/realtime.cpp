@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-
-#include "platform/machine.h"
+#include <utility>
 
 namespace brazzel {
 
@@ -114,6 +113,30 @@ void RealTimeSpeaker::render(std::span<int16_t> out) {
     const int64_t first = output_.blockStart();
     synth_.render(ring_.take(first), first, out);
     output_.blockRendered(first + static_cast<int64_t>(out.size()));
+}
+
+// ---- the machine -------------------------------------------------------------------------
+
+RealTimeMachine::RealTimeMachine(std::filesystem::path directory) : Machine(std::move(directory)) {}
+
+void RealTimeMachine::shortPause() {
+    if (pauses_.takeFree())
+        freePause();
+    else
+        waitStep();
+}
+
+void RealTimeMachine::waitUntilPlayed(int64_t sample) {
+    while (speaker_.position() < sample) waitStep();
+}
+
+void RealTimeMachine::playTone(const Tone& tone) {
+    forgetTonesBefore(speaker_.position());
+    speaker_.play(tone, [this] { waitStep(); });
+}
+
+void RealTimeMachine::stopTones(int64_t sample) {
+    speaker_.stop(sample, [this] { waitStep(); });
 }
 
 }  // namespace brazzel

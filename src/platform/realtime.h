@@ -5,10 +5,12 @@
 // read of the mouse. Each reads the time from a TimeSource, which a test replaces.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <span>
 
+#include "platform/machine.h"
 #include "platform/speaker.h"
 #include "platform/tonering.h"
 
@@ -143,6 +145,38 @@ class ButtonLatch {
 
    private:
     int pressed_ = 0;
+};
+
+// What the window's machine and the browser's share: the clock, the pauses after a frame wait,
+// the speaker and the buttons pressed since the last read. Every wait goes by the backend's own
+// step: a short sleep with the events taken, or the browser's turn.
+class RealTimeMachine : public Machine {
+   protected:
+    explicit RealTimeMachine(std::filesystem::path directory);
+
+    // The step of every wait.
+    virtual void waitStep() = 0;
+    // A pause that returns at once, right after a frame wait.
+    virtual void freePause() {}
+
+    void shortPause() override;
+    void waitForInput() override { waitStep(); }
+    double timeOfDay() override { return clock_.timeOfDay(); }
+    int64_t playPosition() override { return speaker_.position(); }
+    void waitUntilPlayed(int64_t sample) override;
+    void playTone(const Tone& tone) override;
+    void stopTones(int64_t sample) override;
+
+    const RealTimeClock& clock() const { return clock_; }
+    PauseBudget& pauses() { return pauses_; }
+    RealTimeSpeaker& speaker() { return speaker_; }
+    ButtonLatch& buttons() { return buttons_; }
+
+   private:
+    const RealTimeClock clock_;
+    PauseBudget pauses_;
+    RealTimeSpeaker speaker_;
+    ButtonLatch buttons_;
 };
 
 }  // namespace brazzel

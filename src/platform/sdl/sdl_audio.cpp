@@ -6,7 +6,7 @@
 
 namespace brazzel {
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(RealTimeSpeaker& speaker) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // a silent speaker, same timing
     started_ = true;
     SDL_AudioSpec want{};
@@ -15,7 +15,7 @@ SdlAudio::SdlAudio() {
     want.channels = 1;
     want.samples = kAudioBufferSamples;
     want.callback = &SdlAudio::render;
-    want.userdata = &speaker_;
+    want.userdata = &speaker;
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_) SDL_PauseAudioDevice(device_, 0);

@@ -13,18 +13,15 @@ inline constexpr int kAudioBufferSamples = 512;
 
 class SdlAudio {
    public:
-    // Opens the default device where there is one; SDL must have started.
-    SdlAudio();
+    // Opens the default device where there is one, playing `speaker`.
+    explicit SdlAudio(RealTimeSpeaker& speaker);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    RealTimeSpeaker& speaker() { return speaker_; }
-
    private:
     static void render(void* speaker, uint8_t* stream, int bytes);
 
-    RealTimeSpeaker speaker_;
     bool started_ = false;
     uint32_t device_ = 0;
 };

@@ -42,8 +42,8 @@ struct SdlMachine::Impl {
 
     void presentChanges();
     void redrawSoon();
-    int64_t frameSlot(Clock::time_point t) const { return clock.frameSlot(t); }
-    Clock::time_point slotStart(int64_t slot) const { return clock.slotStart(slot); }
+    int64_t frameSlot(Clock::time_point t) const { return machine.clock().frameSlot(t); }
+    Clock::time_point slotStart(int64_t slot) const { return machine.clock().slotStart(slot); }
     void writeLatencyLog() const;
     void pumpEvents();
     bool takeEventsUntil(Clock::time_point until, bool firstOnly);
@@ -52,13 +52,10 @@ struct SdlMachine::Impl {
     SdlMachine& machine;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlAudio> audio;
-    const RealTimeClock clock;
     // The 1/60-s slot of the real clock of the last present: one present a slot at most.
     int64_t presentedSlot = std::numeric_limits<int64_t>::min();
-    PauseBudget pauses;
     // When the desktop last sent something or the window last showed something new.
-    Clock::time_point lastActivity = clock.start();
-    ButtonLatch buttons;
+    Clock::time_point lastActivity = machine.clock().start();
 
     // Mouse moves on their way to the screen, kept when BRAZZEL_LATENCY_LOG names a file:
     // taken from SDL; read by the game at a new page position; and the pairs of the time a
@@ -135,8 +132,8 @@ void SdlMachine::Impl::pumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 // Remembered until the next mouse call, so that a click shorter than a frame
                 // is still seen.
-                if (event.button.button == SDL_BUTTON_LEFT) buttons.press(1);
-                if (event.button.button == SDL_BUTTON_RIGHT) buttons.press(2);
+                if (event.button.button == SDL_BUTTON_LEFT) machine.buttons().press(1);
+                if (event.button.button == SDL_BUTTON_RIGHT) machine.buttons().press(2);
                 break;
             case SDL_WINDOWEVENT:
                 // A resized or uncovered window is drawn again at the next chance.
@@ -182,12 +179,12 @@ void SdlMachine::Impl::idle(double seconds) {
 }
 
 SdlMachine::SdlMachine(SdlOptions options)
-    : Machine(options.directory),
+    : RealTimeMachine(options.directory),
       options_(std::move(options)),
       impl_(std::make_unique<Impl>(*this)) {
     if (const char* log = std::getenv("BRAZZEL_LATENCY_LOG")) impl_->latencyLog = log;
     impl_->window = std::make_unique<SdlWindow>(options_);
-    impl_->audio = std::make_unique<SdlAudio>();
+    impl_->audio = std::make_unique<SdlAudio>(speaker());
     impl_->presentChanges();
 }
 
@@ -213,23 +210,17 @@ void SdlMachine::showFrame() {
     m.takeEventsUntil(until, false);
     // Events last, so that what arrived during the wait is there for the pass that follows.
     m.pumpEvents();
-    m.pauses.frameWaited();
+    pauses().frameWaited();
 }
 
-void SdlMachine::shortPause() {
-    // The frame wait has paced the pass that follows it, and has just taken the events: the
-    // pauses of the pass's key and clock polls need neither sleep nor look for events, so that
-    // a round wakes the program once a frame rather than five times. A loop that goes on
-    // polling in the same frame is a wait loop, and sleeps again.
-    if (impl_->pauses.takeFree()) {
-        impl_->presentChanges();
-        return;
-    }
+void SdlMachine::waitStep() {
     impl_->idle(kPollSeconds);
 }
 
-void SdlMachine::waitForInput() {
-    impl_->idle(kPollSeconds);
+void SdlMachine::freePause() {
+    // Neither sleeps nor looks for events, so that a round wakes the program once a frame
+    // rather than five times; the page is shown if a frame is due.
+    impl_->presentChanges();
 }
 
 void SdlMachine::pacedDelay(double seconds) {
@@ -241,8 +232,8 @@ void SdlMachine::pacedDelay(double seconds) {
 void SdlMachine::readMouse(MouseRegisters& registers) {
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
-    const int buttons = impl_->buttons.read(((state & SDL_BUTTON_LMASK) ? 1 : 0) |
-                                            ((state & SDL_BUTTON_RMASK) ? 2 : 0));
+    const int buttons = this->buttons().read(((state & SDL_BUTTON_LMASK) ? 1 : 0) |
+                                             ((state & SDL_BUTTON_RMASK) ? 2 : 0));
 
     // The mouse is in window units, the page is drawn in the window's pixels.
     int winW = 0, winH = 0, outW = 0, outH = 0;
@@ -267,14 +258,6 @@ void SdlMachine::readMouse(MouseRegisters& registers) {
     registers.dx = static_cast<int16_t>(point.y);
 }
 
-double SdlMachine::timeOfDay() {
-    return impl_->clock.timeOfDay();
-}
-
-int64_t SdlMachine::playPosition() {
-    return impl_->audio->speaker().position();
-}
-
 int64_t SdlMachine::toneLead() const {
     // The callback may be rendering the block from the play position on right now; a tone
     // that starts one block later reaches it in time.
@@ -286,19 +269,6 @@ int64_t SdlMachine::toneReserve() const {
     // the next one is in the ring before the callback gets there and joins it without a gap;
     // the callback may fill two blocks at once.
     return 3 * kAudioBufferSamples;
-}
-
-void SdlMachine::waitUntilPlayed(int64_t sample) {
-    while (impl_->audio->speaker().position() < sample) impl_->idle(kPollSeconds);
-}
-
-void SdlMachine::playTone(const Tone& tone) {
-    forgetTonesBefore(impl_->audio->speaker().position());
-    impl_->audio->speaker().play(tone, [this] { impl_->idle(kPollSeconds); });
-}
-
-void SdlMachine::stopTones(int64_t sample) {
-    impl_->audio->speaker().stop(sample, [this] { impl_->idle(kPollSeconds); });
 }
 
 }  // namespace brazzel

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/presentation.h"
+#include "platform/realtime.h"
 
 namespace brazzel {
 
@@ -25,24 +25,19 @@ struct SdlOptions {
     std::string title = "brazzel";
 };
 
-class SdlMachine : public Machine {
+class SdlMachine : public RealTimeMachine {
    public:
     explicit SdlMachine(SdlOptions options);  // throws PlatformFailure when SDL cannot start
     ~SdlMachine() override;
 
    protected:
     void showFrame() override;
-    void shortPause() override;
-    void waitForInput() override;
     void pacedDelay(double seconds) override;
     void readMouse(MouseRegisters& registers) override;
-    double timeOfDay() override;
-    int64_t playPosition() override;
     int64_t toneLead() const override;
     int64_t toneReserve() const override;
-    void waitUntilPlayed(int64_t sample) override;
-    void playTone(const Tone& tone) override;
-    void stopTones(int64_t sample) override;
+    void waitStep() override;
+    void freePause() override;
 
    private:
     struct Impl;

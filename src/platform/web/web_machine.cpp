@@ -70,17 +70,13 @@ struct WebMachine::Impl {
     std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kPageWidth} * kPageHeight * 4, 255);
     std::vector<int32_t> areas;  // x, y, width, height of each area to put
 
-    const RealTimeClock clock;
-    Clock::time_point presentedAt = clock.start();  // when the picture was last put
-    PauseBudget pauses;
+    Clock::time_point presentedAt = machine.clock().start();  // when the picture was last put
 
     int mouseX = 0, mouseY = 0;
     int buttonsHeld = 0;
-    ButtonLatch buttons;
     bool touched = false;  // the last pointing was a finger's, not a mouse's
 
-    // The speaker, as in the window.
-    RealTimeSpeaker speaker;
+    // The audio output's block, as the speaker renders it and as the page takes it.
     std::vector<int16_t> samples;
     std::vector<float> output;
 
@@ -111,7 +107,7 @@ struct WebMachine::Impl {
     void waitFrame() {
         present();
         brazzel_next_frame();
-        pauses.frameWaited();
+        machine.pauses().frameWaited();
         takePointer();
     }
 
@@ -145,7 +141,7 @@ struct WebMachine::Impl {
 
     void press(int button) {
         buttonsHeld |= button;
-        buttons.press(button);
+        machine.buttons().press(button);
     }
 
     static int buttonBit(unsigned short button) { return button == 0 ? 1 : button == 2 ? 2 : 0; }
@@ -235,7 +231,7 @@ std::unique_ptr<WebMachine> WebMachine::open(std::filesystem::path directory, co
 }
 
 WebMachine::WebMachine(std::filesystem::path directory, const char* canvas)
-    : Machine(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
+    : RealTimeMachine(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
     impl_->listen();
     impl_->touched = brazzel_points_with_finger() != 0;
     pageMachine = this;
@@ -251,15 +247,9 @@ void WebMachine::showFrame() {
     impl_->waitFrame();
 }
 
-void WebMachine::shortPause() {
-    // The pass after a frame wait polls the keyboard and the clock a few times without waiting;
-    // a loop that goes on polling is a wait loop and waits for the next frame.
-    // The browser shows nothing before the game yields, so these leave the picture to the next
-    // wait, which puts it once.
-    if (!impl_->pauses.takeFree()) impl_->waitFrame();
-}
-
-void WebMachine::waitForInput() {
+void WebMachine::waitStep() {
+    // The browser shows nothing before the game yields, so a pause that returns at once leaves
+    // the picture to the next wait, which puts it once.
     impl_->waitFrame();
 }
 
@@ -294,13 +284,9 @@ void WebMachine::awaitedChanged() {
 
 void WebMachine::readMouse(MouseRegisters& registers) {
     Impl& m = *impl_;
-    registers.bx = static_cast<int16_t>(m.buttons.read(m.buttonsHeld));
+    registers.bx = static_cast<int16_t>(buttons().read(m.buttonsHeld));
     registers.cx = static_cast<int16_t>(m.mouseX);
     registers.dx = static_cast<int16_t>(m.mouseY);
-}
-
-double WebMachine::timeOfDay() {
-    return impl_->clock.timeOfDay();
 }
 
 const float* WebMachine::renderAudio(int count) {
@@ -308,13 +294,9 @@ const float* WebMachine::renderAudio(int count) {
     if (count <= 0) return nullptr;
     m.samples.resize(static_cast<size_t>(count));
     m.output.resize(static_cast<size_t>(count));
-    m.speaker.render(m.samples);
+    speaker().render(m.samples);
     for (int i = 0; i < count; ++i) m.output[i] = m.samples[i] / 32768.0f;
     return m.output.data();
-}
-
-int64_t WebMachine::playPosition() {
-    return impl_->speaker.position();
 }
 
 int64_t WebMachine::toneReserve() const {
@@ -322,19 +304,6 @@ int64_t WebMachine::toneReserve() const {
     // returns while the tone before still has three blocks to play, so that the next one is
     // there in time even when a frame wait lies between.
     return 3 * kAudioBlock;
-}
-
-void WebMachine::waitUntilPlayed(int64_t sample) {
-    while (impl_->speaker.position() < sample) impl_->waitFrame();
-}
-
-void WebMachine::playTone(const Tone& tone) {
-    forgetTonesBefore(impl_->speaker.position());
-    impl_->speaker.play(tone, [this] { impl_->waitFrame(); });
-}
-
-void WebMachine::stopTones(int64_t sample) {
-    impl_->speaker.stop(sample, [this] { impl_->waitFrame(); });
 }
 
 void announceGameEnd(int status) {

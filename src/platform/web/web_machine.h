@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/machine.h"
+#include "platform/realtime.h"
 
 namespace brazzel {
 
-class WebMachine : public Machine {
+class WebMachine : public RealTimeMachine {
    public:
     // Hands the page the values that both sides use, waits while it mounts the game directory
     // (`directory`, kept in the browser's storage) and fills it on a first visit, then makes
@@ -31,16 +31,10 @@ class WebMachine : public Machine {
 
    protected:
     void showFrame() override;
-    void shortPause() override;
-    void waitForInput() override;
     void pacedDelay(double seconds) override;
     void readMouse(MouseRegisters& registers) override;
-    double timeOfDay() override;
-    int64_t playPosition() override;
     int64_t toneReserve() const override;
-    void waitUntilPlayed(int64_t sample) override;
-    void playTone(const Tone& tone) override;
-    void stopTones(int64_t sample) override;
+    void waitStep() override;
     void awaitedChanged() override;
 
    private:

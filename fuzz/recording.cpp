@@ -37,7 +37,7 @@ std::string play(bool withFiles, int frames) {
     w.await(t + 1);
     w.delay(0.02);
     w.call(CallKind::Beep);
-    w.end(0);
+    w.end(0, false);
     return w.flush();
 }
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!readRecording(encodeRecording(first), second, error)) std::abort();
     if (second.calls.size() != first.calls.size() || second.keys.size() != first.keys.size() ||
         second.files.size() != first.files.size() || second.marks != first.marks ||
-        second.status != first.status)
+        second.status != first.status || second.endedInCall != first.endedInCall)
         std::abort();
     return 0;
 }

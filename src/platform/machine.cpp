@@ -37,19 +37,27 @@ void Machine::takeArrivedKeys() {
 }
 
 void Machine::frame() {
+    ++busy_;
     tap_ ? tap_->frame(*this) : showFrame();
+    --busy_;
 }
 
 void Machine::pause() {
+    ++busy_;
     tap_ ? tap_->pause(*this) : shortPause();
+    --busy_;
 }
 
 void Machine::awaitInput() {
+    ++busy_;
     tap_ ? tap_->awaitInput(*this) : waitForInput();
+    --busy_;
 }
 
 void Machine::delay(double seconds) {
+    ++busy_;
     tap_ ? tap_->delay(*this, seconds) : pacedDelay(seconds);
+    --busy_;
 }
 
 void Machine::int33(MouseRegisters& registers) {
@@ -142,7 +150,9 @@ void Machine::startTone(int frequency, double seconds) {
 }
 
 void Machine::waitForTone() {
+    ++busy_;
     waitUntilPlayed(timeline_.end() - toneReserve());
+    --busy_;
 }
 
 }  // namespace brazzel

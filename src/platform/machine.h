@@ -116,6 +116,9 @@ class Machine {
     // Puts a recording or a replay of the play between the game and the backend; nullptr
     // takes it away.
     void setTap(MachineTap* tap) { tap_ = tap; }
+    // The run was ended by the machine inside one of the calls above (the window closed, the
+    // script ran out), not by the game itself.
+    bool endedInCall() const { return busy_ > 0; }
 
     // What the game waits for now (see Awaiting); a screen says it for as long as it waits,
     // through AwaitingInput.
@@ -179,6 +182,8 @@ class Machine {
     std::optional<uint8_t> pendingScan_;
     ToneTimeline timeline_;
     MachineTap* tap_ = nullptr;
+    // Calls in progress; an end that unwinds through one leaves it counted.
+    int busy_ = 0;
     AwaitedInput awaited_;
 };
 

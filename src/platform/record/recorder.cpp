@@ -60,12 +60,12 @@ Recorder::~Recorder() {
 bool Recorder::save(std::string& error) {
     WriteFailure failure;
     if (writeFile(file_, writer_.flush(), failure)) return true;
-    error = "cannot write " + file_.string() + ": " + describe(failure);
+    error = "cannot write the recording " + file_.string() + ": " + describe(failure);
     return false;
 }
 
 bool Recorder::finish(int status, std::string& error) {
-    writer_.end(status);
+    writer_.end(status, machine_.endedInCall());
     return save(error);
 }
 

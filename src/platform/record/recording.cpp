@@ -256,11 +256,12 @@ void RecordingWriter::file(const RecordedFile& file) {
     if (pending_.size() > kPendingRoom / 2) compress(Z_NO_FLUSH);
 }
 
-void RecordingWriter::end(int status) {
+void RecordingWriter::end(int status, bool inCall) {
     if (ended_) return;
     Bytes b;
     b.byte(kEnd);
     b.varint(static_cast<uint32_t>(status));
+    b.byte(inCall ? 1 : 0);
     record(b.data, b.size, false);
     ended_ = true;
 }
@@ -326,7 +327,7 @@ std::string encodeRecording(const Recording& r) {
                 writer.call(c.kind);
         }
     }
-    writer.end(r.status);
+    writer.end(r.status, r.endedInCall);
     return writer.flush();
 }
 
@@ -529,12 +530,15 @@ bool BodyReader::one() {
             r_.files.emplace(key, std::move(file));
             return true;
         }
-        case kEnd:
-            if (!varint(v)) return false;
-            if (v > 255) return fail("a wrong exit status");
+        case kEnd: {
+            uint8_t inCall = 0;
+            if (!varint(v) || !byte(inCall)) return false;
+            if (v > 255 || inCall > 1) return fail("a wrong end");
             r_.status = static_cast<int>(v);
+            r_.endedInCall = inCall == 1;
             ended_ = true;
             return true;
+        }
         default:
             return fail("an unknown record");
     }

@@ -19,7 +19,8 @@
 //   mark    a new screen stands since the frame before (for shots; not a call)
 //   file    the name as spelt in the directory (1 byte of length, the name), a flag byte (1:
 //           there, 0: no such file) and, when there, its length (varint) and its bytes
-//   end     the exit status (varint); the last record
+//   end     the exit status (varint) and a flag byte, 1 when the machine ended the play
+//           inside the last call (the window was closed); the last record
 //   repeat  0x80 + n (1..127): the record before, n more times
 //
 // Numbers of 8 or 4 bytes are stored least significant byte first.
@@ -72,6 +73,7 @@ struct Recording {
     // The number of calls before each screen change.
     std::vector<size_t> marks;
     int status = 0;
+    bool endedInCall = false;  // the machine ended the play inside the last call
 };
 
 // The name of a call's kind, for messages.
@@ -99,7 +101,7 @@ class RecordingWriter {
     void tone(int frequency, float ticks);
     void mark();
     void file(const RecordedFile& file);
-    void end(int status);
+    void end(int status, bool inCall);
 
     // The calls recorded so far.
     size_t calls() const { return calls_; }

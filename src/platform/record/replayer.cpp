@@ -51,6 +51,9 @@ const RecordedCall& Replayer::expect(CallKind kind) {
 
 void Replayer::afterCall(Machine& m) {
     if (options_.afterCall) options_.afterCall(m, next_);
+    // The play ended here from outside the game: the window was closed.
+    if (next_ == recording_.calls.size() && recording_.endedInCall)
+        throw ProgramEnd{recording_.status};
     while (nextMark_ < recording_.marks.size() && recording_.marks[nextMark_] <= next_) {
         ++nextMark_;
         if (options_.shots.empty()) continue;

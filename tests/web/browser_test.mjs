@@ -143,21 +143,33 @@ const kThrottling = [1, 4, 6];
 const kMoveMs = 4;
 const kMeasureMs = 1500;
 
-// Moves the mouse in circles over `box` (the canvas in CSS pixels) every 4 ms for a while;
-// the pictures shown and the frames waited a second meanwhile, from `stats()`, and the
+// Moves the mouse in circles over `box` (the canvas in CSS pixels) every 4 ms for a while,
+// each move sent without waiting for the one before; the frames waited and the pictures
+// shown a second meanwhile, from `stats()`, the moves that the page saw a second, and the
 // milliseconds of the page's own work a frame.
 async function whileMoving(page, box, stats) {
+  await page.evaluate(() => {
+    if (window.brazzelMoves !== undefined) return;
+    window.brazzelMoves = 0;
+    window.addEventListener('mousemove', () => { window.brazzelMoves++; }, { passive: true });
+  });
+  const moves = () => page.evaluate(() => window.brazzelMoves);
   const before = await stats();
+  const seenBefore = await moves();
   const until = Date.now() + kMeasureMs;
+  const sent = [];
   for (let step = 0; Date.now() < until; step++) {
-    await page.mouse.move(box.left + box.width * (0.5 + 0.23 * Math.cos(step / 15)),
-                          box.top + box.height * (0.54 + 0.23 * Math.sin(step / 15)));
+    sent.push(page.mouse.move(box.left + box.width * (0.5 + 0.23 * Math.cos(step / 15)),
+                              box.top + box.height * (0.54 + 0.23 * Math.sin(step / 15))));
     await new Promise((resolve) => setTimeout(resolve, kMoveMs));
   }
+  await Promise.all(sent);
   const after = await stats();
+  const seen = (await moves()) - seenBefore;
   const seconds = (after.time - before.time) / 1000;
   const frames = after.frames - before.frames;
   return { shown: (after.presents - before.presents) / seconds, frames: frames / seconds,
+           sent: sent.length / seconds, moves: seen / seconds,
            busyMs: frames ? (after.busyMs - before.busyMs) / frames : 0 };
 }
 
@@ -494,13 +506,15 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-const rates = (of) => kThrottling.map((rate) => `${rate}x ${of[rate].shown.toFixed(1)}`).join(', ');
-console.log(`figures: frames a second shown while the mouse moves every ${kMoveMs} ms at CPU throttling ` +
-            `${rates(figures.round)} (the floor page ${rates(figures.floor)}); the game's own work ` +
-            kThrottling.map((rate) => `${rate}x ${figures.round[rate].busyMs.toFixed(2)}`).join(', ') +
-            ` ms a frame (the floor's ${kThrottling.map((rate) => figures.floor[rate].busyMs.toFixed(2)).join(', ')}), ` +
-            `a mouse move ${kThrottling.map((rate) => (1000 * figures.round[rate].moveMs).toFixed(1)).join(', ')} µs ` +
-            `(the floor's ${kThrottling.map((rate) => (1000 * figures.floor[rate].moveMs).toFixed(1)).join(', ')})`);
+const each = (of, show) => kThrottling.map((rate) => `${rate}x ${show(of[rate])}`).join(', ');
+console.log(`figures: frames a second while the mouse moves every ${kMoveMs} ms, at CPU throttling ` +
+            each(figures.round, (f) => `${f.frames.toFixed(1)} (${f.shown.toFixed(1)} pictures; ${f.sent.toFixed(0)} moves sent, ` +
+                                         `${f.moves.toFixed(0)} seen)`) +
+            `; the floor page ${each(figures.floor, (f) => f.frames.toFixed(1))}`);
+console.log(`figures: the game's own work a frame ${each(figures.round, (f) => `${f.busyMs.toFixed(2)} ms`)} ` +
+            `(the floor's ${each(figures.floor, (f) => `${f.busyMs.toFixed(2)} ms`)}); one mouse move ` +
+            `${each(figures.round, (f) => `${(1000 * f.moveMs).toFixed(1)} µs`)} ` +
+            `(the floor's ${each(figures.floor, (f) => `${(1000 * f.moveMs).toFixed(1)} µs`)})`);
 console.log(`figures: main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +
             `download as served ${(figures.served.sent / 1024).toFixed(0)} KB compressed ` +
             `(${(figures.served.unpacked / 1024).toFixed(0)} KB unpacked, ${figures.served.files} files)`);

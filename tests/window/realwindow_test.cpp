@@ -189,6 +189,23 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     // The desktop shows the game's icon for it.
     EXPECT_EQ(x.iconSize(window), std::make_pair(64, 64));
 
+    // Full screen and back, twice: the page stands where it belongs each time, the outer
+    // frame's four edges at the window's edges, though no window manager tells the game the
+    // window's size here.
+    auto framed = [&](int width, int height) {
+        return [=](const Screenshot& s) {
+            return s.width == width && s.height == height && menu(s) &&
+                   near(pagePixel(s, 3, 175), kDarkGrey) && near(pagePixel(s, 320, 3), kDarkGrey) &&
+                   near(pagePixel(s, 636, 175), kWhite) && near(pagePixel(s, 320, 346), kWhite);
+        };
+    };
+    for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_TRUE(xdotool("key alt+Return"));
+        ASSERT_TRUE(showing(framed(1024, 768))) << "no full screen" << log();
+        ASSERT_TRUE(xdotool("key alt+Return"));
+        ASSERT_TRUE(showing(framed(640, 480))) << "the page is not where it belongs" << log();
+    }
+
     // INFO: the buttons give way to the credits under the title.
     ASSERT_TRUE(click(60, 190));
     ASSERT_TRUE(showing([](const Screenshot& s) {

@@ -63,6 +63,9 @@ void SdlWindow::open(const SdlOptions& options) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, factor * baseW, factor * baseH, flags);
     if (!window_) sdlFailure("cannot open the window");
+    // For leaving a full screen that it started in.
+    windowed_ =
+        Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, factor * baseW, factor * baseH};
 
     throughSurface_ = choice.throughSurface;
     if (throughSurface_ && !openSurface(choice.surfaceProblem)) {
@@ -225,7 +228,28 @@ void SdlWindow::outputSize(int& w, int& h) const {
 
 void SdlWindow::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager to carry out the full screen's state, SDL leaves the window as
+    // it was while taking it to be as large as the screen, and back again keeps that size: the
+    // page would be centred in a picture of another size than the window. So the window itself
+    // is made as large as the screen first, and its own size and place again afterwards; a
+    // window manager does the same at either step.
+    if (!full) {
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        if (windowed_.w > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    }
+    redrawAll_ = true;
 }
 
 }  // namespace brazzel

@@ -53,6 +53,7 @@ class SdlWindow {
     Aspect aspect_;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
+    Rect windowed_;          // the window's place and size before it went full screen
     ShownPage shown_;        // the page as the window shows it
     bool redrawAll_ = true;  // the window has lost its picture
     // The surface path: the window's own pixels, scaled into by `scaler_`.

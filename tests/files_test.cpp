@@ -361,6 +361,26 @@ TEST_F(FilesTest, WhereTheDirectoryRefusesANewFileAReplaceWritesTheFileInPlace) 
     EXPECT_FALSE(dir.exists("brazzel.jnl"));
 }
 
+// What is written into an open file is a change of the directory once the file is closed:
+// flushed, and the watcher (the browser's storage) told; a file only read is none.
+TEST_F(FilesTest, AFileWrittenInPlaceIsAChangeWhenItIsClosed) {
+    dir.write("brazzel.ini", "1 601    ");
+    std::vector<fs::path> told;
+    watchDirectories([&](const fs::path& d) { told.push_back(d); });
+    files.open("brazzel.ini", 1, Access::Byte);
+    std::string header(9, ' ');
+    files.readAt(1, 1, header);
+    files.close(1);
+    EXPECT_TRUE(told.empty());
+    files.open("brazzel.ini", 1, Access::Byte);
+    files.writeAt(1, 1, "0");
+    EXPECT_TRUE(told.empty());
+    files.closeAll();
+    watchDirectories({});
+    EXPECT_EQ(told, std::vector<fs::path>{dir.path()});
+    EXPECT_EQ(dir.read("brazzel.ini"), "0 601    ");
+}
+
 // The trap names the file whose call failed: the temporary file or the new name that stands
 // in the way, not the file that the game asked for.
 TEST_F(FilesTest, TheTrapNamesTheFileInTheWay) {

@@ -273,6 +273,7 @@ void FileService::writeAt(int number, int32_t position, std::string_view data) {
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
+        f.written = f.written || done > 0;
         if (done == data.size()) {
             f.position = f.access == Access::Record ? at + f.recordLength
                                                     : at + static_cast<int64_t>(data.size());
@@ -288,14 +289,24 @@ void FileService::seek(int number, int32_t bytePosition) {
     f.position = bytePosition - 1;
 }
 
+void FileService::release(OpenFile& f) {
+    if (!f.written) return;
+    while (faultDue() || flushToDisk(f.fd) != 0)
+        trap_.raise(reason(writeFailure(errno), f.path.filename().string()));
+    f.written = false;
+    changed();
+}
+
 void FileService::close(int number) {
     auto it = open_.find(number);
     if (it == open_.end()) return;
+    release(it->second);
     ::close(it->second.fd);
     open_.erase(it);
 }
 
 void FileService::closeAll() {
+    for (auto& [number, f] : open_) release(f);
     for (auto& [number, f] : open_) ::close(f.fd);
     open_.clear();
 }

@@ -91,9 +91,13 @@ class FileService {
         int recordLength = 128;
         int64_t position = 0;  // from 0
         std::filesystem::path path;
-        std::string refusal;  // what the trap says when it is written to, or "" when it may be
+        std::string refusal;   // what the trap says when it is written to, or "" when it may be
+        bool written = false;  // since it was opened
     };
     OpenFile& file(int number);
+    // A file written in place goes to the disk before it is let go, and the change is
+    // complete; a flush that fails goes to the trap, whose retry flushes again.
+    void release(OpenFile& f);
     // Until `name` is a DOS name, the trap; retry asks again.
     void requireDosName(std::string_view name);
     // The file of that name in the directory, the trap until there is one.

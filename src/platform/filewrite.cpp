@@ -32,18 +32,6 @@ std::function<void(const fs::path&)>& watcher() {
     return w;
 }
 
-// Puts what the file holds on the disk. The browser's files live in memory, and its fsync waits
-// until the whole directory is stored in the browser's database, which a call from the page
-// while the game waits cannot do; the watcher tells the page to store it there.
-int flushToDisk(int fd) {
-#ifdef __EMSCRIPTEN__
-    (void)fd;
-    return 0;
-#else
-    return ::fsync(fd);
-#endif
-}
-
 bool due(const FaultCheck& fault) {
     return fault && fault();
 }
@@ -94,6 +82,18 @@ bool writeInPlace(int fd, const fs::path& target, std::string_view bytes, WriteF
 }
 
 }  // namespace
+
+// The browser's files live in memory, and its fsync waits until the whole directory is stored
+// in the browser's database, which a call from the page while the game waits cannot do; the
+// watcher tells the page to store it there.
+int flushToDisk(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return 0;
+#else
+    return ::fsync(fd);
+#endif
+}
 
 bool writeTarget(const fs::path& path, fs::path& target, bool& exists, mode_t* mode,
                  WriteFailure& failure, const FaultCheck& fault) {

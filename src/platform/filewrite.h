@@ -51,6 +51,10 @@ bool writeFile(const std::filesystem::path& path, std::string_view bytes, WriteF
 bool writeTarget(const std::filesystem::path& path, std::filesystem::path& target, bool& exists,
                  mode_t* mode, WriteFailure& failure, const FaultCheck& fault = {});
 
+// Puts what the open file holds on the disk (fsync), where the system has a disk; 0 or -1 with
+// errno.
+int flushToDisk(int fd);
+
 // True when a file of this mode may be written by anybody: a file without any write
 // permission bit is read-only for every user, the superuser too.
 inline bool writableMode(mode_t mode) {

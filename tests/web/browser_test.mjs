@@ -1,7 +1,9 @@
 // The web page in a real browser: headless Chromium (Debian's), driven through puppeteer-core.
 // The headless build plays the steps of one table first; the page plays the same steps and must
-// show the same pages pixel for pixel and leave the same files. Prints the frame rate while the
-// crosshair moves, the time to the main menu and the size of the download.
+// show the same pages pixel for pixel and leave the same files. Then the page's loading under a
+// slow network and without its program, its installation, and its visits without the server
+// and to a new build. Prints the frame rate while the mouse moves at 1x, 4x and 6x CPU
+// throttling beside a floor page, the time to the main menu and the download as served.
 //
 //   node browser_test.mjs --page BUILD_WEB --host HOST_BUILD --work DIR [--shots DIR]
 import { spawnSync } from 'node:child_process';

@@ -8,6 +8,7 @@
 //   node browser_test.mjs --page BUILD_WEB --host HOST_BUILD --work DIR [--shots DIR]
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -305,6 +306,29 @@ async function offline() {
 // ---- the page, served from here ----
 const same = (bytes, buffer) => bytes !== null && Buffer.from(bytes).equals(buffer);
 const { url, stop } = await serve(options.page);
+
+// The server as a client without a browser sees it: the program compressed only when gzip is
+// taken, the same bytes either way, and no compressed copy under its own name.
+function get(name, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url + name, { headers }, (response) => {
+      const parts = [];
+      response.on('data', (part) => parts.push(part));
+      response.on('end', () => resolve({ status: response.statusCode, encoding: response.headers['content-encoding'],
+                                          body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+{
+  const program = fs.readFileSync(path.join(options.page, 'brazzel.wasm'));
+  const packed = await get('brazzel.wasm', { 'accept-encoding': 'gzip, deflate' });
+  const plain = await get('brazzel.wasm', {});
+  const copy = await get('brazzel.wasm.gz', { 'accept-encoding': 'gzip' });
+  check(packed.status === 200 && packed.encoding === 'gzip' && zlib.gunzipSync(packed.body).equals(program) &&
+        plain.status === 200 && plain.encoding === undefined && plain.body.equals(program) && copy.status === 404,
+        `the server sends the program gzipped to whoever takes it (${packed.body.length} bytes), else as it is ` +
+        `(${plain.body.length}), and never its copy by name (${copy.status})`);
+}
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-chromium-'));
 const browser = await launch(profile, options.chromium);
 const figures = {};

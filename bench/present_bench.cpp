@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pagescaler.h"
 #include "platform/presentation.h"
 #include "platform/raster.h"
-#include "platform/windowpixels.h"
+#include "platform/shownpage.h"
 #include "screen_fixture.h"
 #include "side_by_side.h"
 

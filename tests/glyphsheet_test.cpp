@@ -17,7 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pngfile.h"
 #include "platform/presentation.h"
-#include "platform/windowpixels.h"
+#include "platform/pagescaler.h"
 #include "program/screen.h"
 #include "ui/text.h"
 

@@ -7,6 +7,18 @@
 namespace brazzel {
 namespace {
 
+TEST(MouseRoutine, IsBuiltFromItsHexTextsIntoTheDriverCallOfFiftySevenBytes) {
+    MouseRoutine routine;
+    routine.build();
+    const std::string& code = routine.bytes();
+    ASSERT_EQ(code.size(), 57u);
+    EXPECT_EQ(code.substr(0, 3), "\x55\x89\xE5");                // push bp; mov bp, sp
+    EXPECT_NE(code.find("\xCD\x33"), std::string::npos);         // int 33h
+    EXPECT_EQ(code.substr(54), std::string("\xCA\x08\x00", 3));  // retf 8
+    routine.build();  // once more at a restart: the same routine, not a second one after it
+    EXPECT_EQ(routine.bytes(), code);
+}
+
 TEST(PollMouse, KeepsThePointerInsideTheLimitsOfItsClampMode) {
     const struct {
         int driverX, driverY, mode, x, y;

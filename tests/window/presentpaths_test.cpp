@@ -21,7 +21,7 @@
 #include "platform/pagechanges.h"
 #include "platform/presentation.h"
 #include "platform/raster.h"
-#include "platform/windowpixels.h"
+#include "platform/pagescaler.h"
 #include "shell/startup.h"
 #include "window/xdisplay.h"
 #include "window/xsession.h"

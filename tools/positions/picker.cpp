@@ -14,7 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "platform/pngfile.h"
-#include "platform/windowpixels.h"
+#include "platform/pagescaler.h"
 #include "program/program.h"
 #include "program/screen.h"
 #include "round/procedures.h"

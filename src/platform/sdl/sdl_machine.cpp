@@ -17,7 +17,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_present.h"
-#include "platform/windowpixels.h"
 
 namespace brazzel {
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/pagescaler.h"
 #include "platform/presentation.h"
 #include "platform/raster.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/windowpixels.h"
+#include "platform/shownpage.h"
 
 struct SDL_Window;
 struct SDL_Surface;

@@ -14,7 +14,7 @@
 #include "platform/realtime.h"
 #include "platform/web/touch.h"
 #include "platform/web/webkeys.h"
-#include "platform/windowpixels.h"
+#include "platform/shownpage.h"
 
 // The page's side of the backend (backend.js, built into the program's script).
 EM_ASYNC_JS(int, brazzel_init,

@@ -1,6 +1,6 @@
-// The present step in software: which parts of the page changed, what the window shows, and
+// The present step in software: which parts of the page changed, what a display shows, and
 // the page scaled to the window by the same rule as a graphics card's texture.
-#include "platform/windowpixels.h"
+#include "platform/shownpage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pagescaler.h"
 #include "platform/raster.h"
 #include "trap_fixture.h"
 

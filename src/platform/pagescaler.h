@@ -1,7 +1,6 @@
 #pragma once
-// The window's pixels made in software, for a window that is not drawn by a graphics card:
-// what the window shows of the page, kept as colours, and the page's way to the window's
-// size, computed only where something changed.
+// The page scaled in software to the size of a window that no graphics card draws, computed
+// only where something changed.
 #include <cstdint>
 #include <vector>
 
@@ -9,26 +8,6 @@
 #include "platform/presentation.h"
 
 namespace brazzel {
-
-class Raster;
-
-// The visible page as the window shows it, 640 x 350 colours 0xRRGGBB, black at first.
-class ShownPage {
-   public:
-    ShownPage();
-    // Whether the screen has changed since the last update: cheap, for every poll.
-    bool behind(const Raster& screen) const;
-    // Takes the screen's changes and returns the areas whose colours did change (within
-    // each area, the smallest box around the pixels that differ), which it now shows. The
-    // game often draws what is there already, as the time of a round in every pass.
-    std::vector<PageArea> update(Raster& screen);
-    const uint32_t* colours() const { return colours_.data(); }
-
-   private:
-    uint64_t seen_ = 0;
-    bool first_ = true;
-    std::vector<uint32_t> colours_, fresh_;
-};
 
 // The rule by which the page fills the rectangle of the window that shows it: enlarged by
 // the whole factor integerScale() pixel for pixel, then scaled the rest of the way with

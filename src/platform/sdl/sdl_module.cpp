@@ -23,9 +23,13 @@ std::unique_ptr<Machine> openSdlMachine(const SdlOptions& options) {
     // Beside the program, where a game directory that was copied whole carries it, else where
     // the installation puts it; both only in the program's own directory, never in the
     // current one.
-    const std::filesystem::path places[] = {
-        programDirectory() / kModuleName,
-        (programDirectory() / BRAZZEL_SDL_MODULE).lexically_normal()};
+    const std::filesystem::path program = programDirectory();
+    // Without it a relative name would be looked for from the current directory.
+    if (!program.is_absolute())
+        throw PlatformFailure(
+            "cannot find the window backend: the program's own directory is unknown");
+    const std::filesystem::path places[] = {program / kModuleName,
+                                            (program / BRAZZEL_SDL_MODULE).lexically_normal()};
     std::string why;
     for (const std::filesystem::path& module : places) {
         std::error_code ec;

@@ -26,7 +26,7 @@ void PageChanges::add(int x1, int y1, int x2, int y2) {
                         std::min(std::max(y1, y2), height_ - 1)};
     if (area.empty()) return;
     ++count_;
-    if (area == PageArea{0, 0, width_ - 1, height_ - 1}) ++whole_;
+    if (2 * size(area) >= int64_t{width_} * height_) ++whole_;
     if (all_) return;
     for (int i = 0; i < size_; ++i) {
         if (touch(areas_[i], area)) {

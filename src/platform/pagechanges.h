@@ -25,7 +25,8 @@ class PageChanges {
     void addAll();
     // Goes up with every change: who saw the same count before has nothing to do.
     uint64_t count() const { return count_; }
-    // Goes up with every change of the whole picture at once: a new screen, most often.
+    // Goes up with every change of the whole picture, or of half of it or more, at once: a
+    // new screen, most often.
     uint64_t wholeCount() const { return whole_; }
     // The areas changed since the last call, which are then forgotten. Areas that touch are
     // joined, so that a moving sprite gives one area; a few far apart stay apart.

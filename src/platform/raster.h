@@ -109,7 +109,7 @@ class Raster {
     // What has changed on the screen since the window last took the changes: a count that
     // moves with every change, and the areas themselves.
     uint64_t changeCount() const { return changes_.count(); }
-    // A count that moves when the whole screen changes at once.
+    // A count that moves when the whole screen (or half of it or more) changes at once.
     uint64_t wholeChangeCount() const { return changes_.wholeCount(); }
     std::vector<PageArea> takeChanges() { return changes_.take(); }
 

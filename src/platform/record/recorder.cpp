@@ -18,9 +18,9 @@ namespace {
 
 // More than any picture, help or table of the game holds.
 constexpr size_t kLargestFile = 64u * 1024 * 1024;
-// A new screen counts once it has stood this many frames without changing as a whole: an
-// animation of the whole screen (the explosion's colours) is one change, marked at its end.
-constexpr int kSettleFrames = 6;
+// A new screen counts once it has stood this long without changing as a whole: an animation
+// of the whole screen (the explosion's colours) is one change, marked at its end.
+constexpr double kSettleSeconds = 0.1;
 
 }  // namespace
 
@@ -73,10 +73,15 @@ void Recorder::checkScreen(Machine& m) {
     const uint64_t whole = m.screen().wholeChangeCount();
     if (whole != wholeChanges_) {
         wholeChanges_ = whole;
-        settling_ = kSettleFrames;
+        settling_ = true;
+        changedAt_ = timeOfDay(m);
         return;
     }
-    if (settling_ == 0 || --settling_ > 0) return;
+    if (!settling_) return;
+    double stood = timeOfDay(m) - changedAt_;
+    if (stood < 0) stood += kSecondsPerDay;  // midnight came between
+    if (stood < kSettleSeconds) return;
+    settling_ = false;
     writer_.mark();
     std::string error;
     if (!save(error) && !reported_) {
@@ -95,11 +100,13 @@ void Recorder::frame(Machine& m) {
 void Recorder::pause(Machine& m) {
     writer_.call(CallKind::Pause);
     shortPause(m);
+    checkScreen(m);
 }
 
 void Recorder::awaitInput(Machine& m) {
     waitForInput(m);
     writer_.await(timeOfDay(m));
+    checkScreen(m);
 }
 
 void Recorder::delay(Machine& m, double seconds) {

@@ -48,7 +48,8 @@ class Recorder : public MachineTap {
     std::filesystem::path file_;
     RecordingWriter writer_;
     uint64_t wholeChanges_ = 0;
-    int settling_ = 0;              // frames until a new screen counts as standing
+    bool settling_ = false;         // a new screen is on view that has not stood long enough yet
+    double changedAt_ = 0;          // when, as a time of day
     std::set<std::string> looked_;  // the files kept, by the name in capitals
     bool reported_ = false;         // a failed write was told once
 };

@@ -2,12 +2,12 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "bmpwriter.h"
 #include "demo.h"
 #include "files/catalogue.h"
 #include "files/pictures.h"
 #include "platform/filewrite.h"
 #include "platform/headless/headless.h"
+#include "program/bitmapfile.h"
 #include "program/program.h"
 
 namespace brazzel::demo {

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "files/delivered.h"
 #include "files/helpfile.h"
 #include "files/pictures.h"
 #include "files/sheets.h"
 #include "platform/filewrite.h"
+#include "program/bitmapfile.h"
 
 namespace brazzel {
 namespace {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "demo.h"
 #include "paint.h"
 #include "platform/pngfile.h"

@@ -2,8 +2,8 @@
 // screen, whose choice the script answers with N (restart).
 #include "bitmap/bitmap.h"
 
-#include "bmpwriter.h"
 #include "fuzz.h"
+#include "program/bitmapfile.h"
 
 namespace brazzel::fuzz {
 

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "bmpwriter.h"
 #include "fuzz.h"
+#include "program/bitmapfile.h"
 
 namespace brazzel::fuzz {
 

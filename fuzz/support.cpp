@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "bmpwriter.h"
 #include "fuzz.h"
+#include "program/bitmapfile.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "files/delivered.h"
 #include "platform/bytes.h"
+#include "program/bitmapfile.h"
 
 namespace brazzel {
 namespace {

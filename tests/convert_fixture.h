@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "convert.h"
 #include "noise.h"
+#include "program/palette.h"
 
 namespace brazzel::test {
 

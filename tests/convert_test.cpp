@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
-#include "bmpwriter.h"
 #include "convert_fixture.h"
 #include "digest.h"
 #include "harness.h"
 #include "picture_difference.h"
 #include "platform/bytes.h"
+#include "program/bitmapfile.h"
 #include "unprivileged.h"
 
 namespace brazzel {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
-#include "bmpwriter.h"
 #include "glyph_fixture.h"
 #include "harness.h"
 #include "platform/bytes.h"
+#include "program/bitmapfile.h"
 
 namespace brazzel {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "bmpwriter.h"
 #include "convert.h"
 #include "harness.h"
+#include "program/bitmapfile.h"
 #include "shell/screens.h"
 
 namespace brazzel {

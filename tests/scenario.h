@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "files/catalogue.h"
 #include "files/pictures.h"
 #include "harness.h"
+#include "program/bitmapfile.h"
 #include "ui/text.h"
 
 namespace brazzel::test {

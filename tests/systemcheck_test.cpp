@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "bmpwriter.h"
 #include "files/delivered.h"
 #include "files/helpfile.h"
 #include "harness.h"
 #include "pixel_probes.h"
+#include "program/bitmapfile.h"
 #include "shell/screens.h"
 #include "ui/sprites.h"
 #include "ui/text.h"

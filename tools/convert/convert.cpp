@@ -13,7 +13,6 @@
 #include <new>
 #include <ostream>
 
-#include "bmpwriter.h"
 #include "options/installing.h"
 #include "platform/ascii.h"
 #include "platform/filewrite.h"

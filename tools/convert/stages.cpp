@@ -1,7 +1,7 @@
 // The way from a decoded picture to the game's bitmap, the same for every caller: the program
 // after its decoder, and the web page after the browser's.
-#include "bmpwriter.h"
 #include "convert.h"
+#include "program/bitmapfile.h"
 
 namespace brazzel::convert {
 

@@ -10,6 +10,9 @@
 
 namespace brazzel {
 
+// Where the page keeps the game directory, in the browser's storage.
+inline constexpr char kWebGameDirectory[] = "/brazzel";
+
 class WebMachine : public RealTimeMachine {
    public:
     // Hands the page the values that both sides use, waits while it mounts the game directory

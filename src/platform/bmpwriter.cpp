@@ -1,4 +1,4 @@
-#include "bmpwriter.h"
+#include "platform/bmpwriter.h"
 
 #include <cstdlib>
 
@@ -17,14 +17,8 @@ int bmpRowBytes(int width) {
     return width <= 0 ? 0 : (width + 7) / 8 * 4;
 }
 
-std::string bmp16(int width, int height, const std::vector<uint8_t>& pixels) {
-    BmpFields fields;
-    fields.width = width;
-    fields.height = height;
-    return bmp16(fields, pixels);
-}
-
-std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels) {
+std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels,
+                  const BmpColours& colours) {
     const int width = std::abs(fields.width);
     const int rows = std::abs(fields.height);
     const int rowBytes = bmpRowBytes(width);
@@ -46,12 +40,12 @@ std::string bmp16(const BmpFields& fields, const std::vector<uint8_t>& pixels) {
     writeLE(out, 42, 2835, 4);
     writeLE(out, 46, 16, 4);  // colours used
 
-    for (size_t a = 0; a < kAttributeRgb.size(); ++a) {
+    for (size_t a = 0; a < colours.size(); ++a) {
         const size_t at = kHeaderBytes + 4 * a;
         if (at + 4 > dataStart) break;
-        out[at] = static_cast<char>(kAttributeRgb[a][2]);  // stored blue, green, red, 0
-        out[at + 1] = static_cast<char>(kAttributeRgb[a][1]);
-        out[at + 2] = static_cast<char>(kAttributeRgb[a][0]);
+        out[at] = static_cast<char>(colours[a][2]);  // stored blue, green, red, 0
+        out[at + 1] = static_cast<char>(colours[a][1]);
+        out[at + 2] = static_cast<char>(colours[a][0]);
     }
 
     for (int r = 0; r < rows; ++r) {

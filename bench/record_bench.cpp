@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 #include "demo.h"
 #include "files/delivered.h"
 #include "gifwriter.h"
 #include "platform/headless/headless.h"
+#include "platform/pngfile.h"
 #include "platform/record/recorder.h"
 #include "platform/record/replayer.h"
 #include "shell/startup.h"
@@ -162,6 +166,47 @@ void BM_GifOfARound(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GifOfARound)->Unit(benchmark::kMillisecond);
+
+// A page of a round: a demo landscape under the status panel, as a shot takes it.
+struct RoundPage {
+    RoundPage() {
+        screen.setMode();
+        for (int a = 0; a < 16; ++a) screen.setPalette(a, a < 8 ? a : a + 48);
+        screen.fillBox(0, 0, kPageWidth - 1, kPageHeight - 1, 8);
+        const demo::Picture& land = demo::landscapes().front().before;
+        for (int y = 0; y < land.height; ++y)
+            for (int x = 0; x < land.width; ++x) screen.plot(5 + x, 55 + y, land.at(x, y));
+    }
+    Trap trap;
+    Raster screen{trap};
+};
+
+// A headless shot as the game writes it: the page's attributes with its palette, libpng at
+// its fastest.
+void BM_PageShot(benchmark::State& state) {
+    RoundPage page;
+    size_t bytes = 0;
+    for (auto _ : state) bytes = encodePagePng(page.screen).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PageShot)->Unit(benchmark::kMillisecond);
+
+// The same page as the shots were written before: red, green and blue through stb's zlib.
+void BM_PageShotRgbStb(benchmark::State& state) {
+    RoundPage page;
+    const std::vector<uint32_t> pixels = page.screen.render();
+    std::vector<uint8_t> rgb;
+    for (uint32_t c : pixels)
+        rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    int bytes = 0;
+    for (auto _ : state) {
+        unsigned char* out =
+            stbi_write_png_to_mem(rgb.data(), kPageWidth * 3, kPageWidth, kPageHeight, 3, &bytes);
+        STBIW_FREE(out);
+    }
+    state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_PageShotRgbStb)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brazzel

@@ -22,7 +22,7 @@ std::string play(bool withFiles, int frames) {
     }
     double t = 43200;
     for (int i = 0; i < frames; ++i) {
-        w.now(t += 1.0 / 60);
+        w.now(t += i % 3 ? 1.0 / 64 : 1.0 / 60);  // on the clock's grid and off it
         w.mouse(i % 40 < 20 ? 0 : 1, 300 + i % 7, 100);
         w.keys(nullptr, 0);
         w.call(CallKind::Frame);

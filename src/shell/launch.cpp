@@ -65,7 +65,9 @@ namespace {
 int runRecorded(Machine& machine, const MachineOptions& o, const char* program,
                 const std::function<int(Machine&)>& run) {
     if (o.record.empty()) return run(machine);
-    Recorder recorder(machine, o.record, BRAZZEL_VERSION);
+    // A headless run's virtual times are recorded as they are, so that it goes as it does
+    // without a recording; the window's real ones go on the grid.
+    Recorder recorder(machine, o.record, BRAZZEL_VERSION, !o.headless);
     std::string error;
     int status = 0;
     try {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -47,8 +48,8 @@ bool readRegularFile(const std::filesystem::path& path, std::string& bytes, size
     return ok;
 }
 
-Recorder::Recorder(Machine& machine, std::filesystem::path file, std::string version)
-    : machine_(machine), file_(std::move(file)), writer_(std::move(version)) {
+Recorder::Recorder(Machine& machine, std::filesystem::path file, std::string version, bool onGrid)
+    : machine_(machine), file_(std::move(file)), writer_(std::move(version)), onGrid_(onGrid) {
     wholeChanges_ = machine.screen().wholeChangeCount();
     machine_.setTap(this);
 }
@@ -105,7 +106,8 @@ void Recorder::pause(Machine& m) {
 
 void Recorder::awaitInput(Machine& m) {
     waitForInput(m);
-    writer_.await(timeOfDay(m));
+    const double when = timeOfDay(m);
+    writer_.await(onGrid_ ? std::floor(when * kClockGrid) / kClockGrid : when);
     checkScreen(m);
 }
 
@@ -121,7 +123,8 @@ void Recorder::mouse(Machine& m, MouseRegisters& r) {
 }
 
 double Recorder::now(Machine& m) {
-    const double value = timeOfDay(m);
+    double value = timeOfDay(m);
+    if (onGrid_) value = std::floor(value * kClockGrid) / kClockGrid;
     writer_.now(value);
     return value;
 }

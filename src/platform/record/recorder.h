@@ -13,8 +13,11 @@ namespace brazzel {
 
 class Recorder : public MachineTap {
    public:
-    // Puts itself between the game and `machine` until it is destroyed.
-    Recorder(Machine& machine, std::filesystem::path file, std::string version);
+    // Puts itself between the game and `machine` until it is destroyed. On the grid, the
+    // clock hands the game its times in whole steps of 1/kClockGrid s: for a machine in real
+    // time, whose readings would otherwise differ in every bit.
+    Recorder(Machine& machine, std::filesystem::path file, std::string version,
+             bool onGrid = false);
     ~Recorder() override;
 
     // The play has ended with `status`: the whole recording is written. False, with why in
@@ -52,6 +55,7 @@ class Recorder : public MachineTap {
     double changedAt_ = 0;          // when, as a time of day
     std::set<std::string> looked_;  // the files kept, by the name in capitals
     bool reported_ = false;         // a failed write was told once
+    bool onGrid_ = false;
 };
 
 // The bytes of the regular file at `path`, at most `limit`; false when there is none or it

@@ -27,6 +27,8 @@ enum Record : uint8_t {
     kDelay,
     kTone,
     kBeep,
+    kNowOnGrid,
+    kAwaitOnGrid,
     kMark = 0x20,
     kFile,
     kEnd,
@@ -50,6 +52,15 @@ double doubleOf(uint64_t bits) {
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+// A time on the grid of the clock that a window's recording hands the game: its number of
+// steps, exactly; false for another time.
+bool onGrid(double seconds, int64_t& steps) {
+    const double s = seconds * kClockGrid;
+    if (!(s >= 0 && s < 1e15) || s != std::floor(s)) return false;
+    steps = static_cast<int64_t>(s);
+    return true;
 }
 
 uint64_t zigzag(int64_t value) {
@@ -148,13 +159,24 @@ void RecordingWriter::record(const uint8_t* bytes, size_t size, bool repeatable)
     if (pending_.size() > kPendingRoom - sizeof last_) compress(Z_NO_FLUSH);
 }
 
-void RecordingWriter::now(double value) {
+void RecordingWriter::time(uint8_t kind, uint8_t gridKind, double value) {
     Bytes b;
-    b.byte(kNow);
+    int64_t steps = 0;
     const uint64_t bits = bitsOf(value);
-    b.varint(zigzag(static_cast<int64_t>(bits - lastNow_)));
+    if (onGrid(value, steps)) {
+        b.byte(gridKind);
+        b.varint(zigzag(steps - lastSteps_));
+        lastSteps_ = steps;
+    } else {
+        b.byte(kind);
+        b.varint(zigzag(static_cast<int64_t>(bits - lastNow_)));
+    }
     lastNow_ = bits;
     record(b.data, b.size, true);
+}
+
+void RecordingWriter::now(double value) {
+    time(kNow, kNowOnGrid, value);
 }
 
 void RecordingWriter::mouse(int buttons, int x, int y) {
@@ -209,12 +231,7 @@ void RecordingWriter::call(CallKind kind) {
 }
 
 void RecordingWriter::await(double when) {
-    Bytes b;
-    b.byte(kAwait);
-    const uint64_t bits = bitsOf(when);
-    b.varint(zigzag(static_cast<int64_t>(bits - lastNow_)));
-    lastNow_ = bits;
-    record(b.data, b.size, true);
+    time(kAwait, kAwaitOnGrid, when);
 }
 
 void RecordingWriter::delay(double seconds) {
@@ -400,11 +417,17 @@ class BodyReader {
         return true;
     }
     // A time of day as the game takes it.
-    bool time(double& value) {
+    bool time(double& value, bool grid) {
         uint64_t delta = 0;
         if (!varint(delta)) return false;
-        now_ += static_cast<uint64_t>(unzigzag(delta));
-        value = doubleOf(now_);
+        if (grid) {
+            steps_ += unzigzag(delta);
+            value = static_cast<double>(steps_) / kClockGrid;
+            now_ = bitsOf(value);
+        } else {
+            now_ += static_cast<uint64_t>(unzigzag(delta));
+            value = doubleOf(now_);
+        }
         if (!(value >= 0 && value < 86400)) return fail("a time of day out of range");
         return true;
     }
@@ -415,6 +438,7 @@ class BodyReader {
     std::string& error_;
     size_t at_ = 0;
     uint64_t now_ = 0;
+    int64_t steps_ = 0;
     int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
     bool ended_ = false;
 };
@@ -426,11 +450,13 @@ bool BodyReader::one() {
     uint64_t v = 0;
     switch (kind) {
         case kNow:
+        case kNowOnGrid:
             call.kind = CallKind::Now;
-            return time(call.value) && add(call);
+            return time(call.value, kind == kNowOnGrid) && add(call);
         case kAwait:
+        case kAwaitOnGrid:
             call.kind = CallKind::Await;
-            return time(call.value) && add(call);
+            return time(call.value, kind == kAwaitOnGrid) && add(call);
         case kMouse: {
             uint8_t buttons = 0;
             uint64_t dx = 0, dy = 0;

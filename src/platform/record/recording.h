@@ -7,15 +7,16 @@
 // length of the version text (1 byte) and the text; then one zlib stream of records, each a
 // kind byte and what that kind carries:
 //
-//   now     the time of day: the difference of its IEEE-754 bits from the previous one's,
-//           zigzag varint
+//   now     the time of day: the difference of its IEEE-754 bits from the previous time's,
+//           zigzag varint; "now on the grid", for a time that is a whole number of steps of
+//           1/kClockGrid s: the difference of that number from the previous one of the grid
 //   mouse   the buttons (1 byte) and the differences of x and y from the previous state
 //           (zigzag varints); "still": the previous state again, nothing more
 //   keys    their number (varint), then character and scan code of each; "no keys": none
 //   seed    a flag byte and, when it is 1, the seed's 8 bytes
 //   frame, pause, await, beep: nothing; delay: the seconds' 8 bytes; tone: the frequency
 //           (varint) and the length in ticks (4 bytes of a float)
-//   await   besides, when the input came: the time of day as "now" carries it
+//   await   besides, when the input came: the time of day as "now" carries it, in either form
 //   mark    a new screen stands since the frame before (for shots; not a call)
 //   file    the name as spelt in the directory (1 byte of length, the name), a flag byte (1:
 //           there, 0: no such file) and, when there, its length (varint) and its bytes
@@ -80,6 +81,10 @@ struct Recording {
 const char* callName(CallKind kind);
 
 inline constexpr char kRecordingMagic[] = "BRZREC";
+// The steps a second of the clock that a recording in a window hands the game: fine enough
+// for every wait of the game, coarse enough that a wait loop's readings, a millisecond
+// apart, differ little and compress well.
+inline constexpr double kClockGrid = 4096;
 inline constexpr int kRecordingFormat = 1;
 
 // Collects the records of a play. Appending touches only a buffer reserved in advance;
@@ -112,6 +117,7 @@ class RecordingWriter {
 
    private:
     void record(const uint8_t* bytes, size_t size, bool repeatable);
+    void time(uint8_t kind, uint8_t gridKind, double value);
     void endRepeat();
     void compress(int mode);
 
@@ -122,6 +128,7 @@ class RecordingWriter {
     size_t lastSize_ = 0;
     int repeats_ = 0;
     uint64_t lastNow_ = 0;
+    int64_t lastSteps_ = 0;
     size_t calls_ = 0;
     int mouseX_ = 0, mouseY_ = 0, mouseButtons_ = -1;
     bool ended_ = false, finished_ = false;

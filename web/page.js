@@ -50,8 +50,15 @@ var Module = (function () {
     if (e.pointerType === 'mouse' && (e.movementX || e.movementY)) pointWith(false);
   }, true);
 
+  // A key by its DOM name ("Enter", "F5", "A"), into the game as the keyboard would give it.
   function press(name) {
-    if (Module._brazzel_web_key) Module._brazzel_web_key(name);
+    if (!Module._brazzel_web_key) return;
+    var size = Module.lengthBytesUTF8(name) + 1;
+    var at = Module._malloc(size);
+    if (!at) return;
+    Module.stringToUTF8(name, at, size);
+    Module._brazzel_web_key(at);
+    Module._free(at);
   }
 
   // The key bar's buttons act when touched and never take the focus, so that the device's
@@ -79,7 +86,8 @@ var Module = (function () {
       var key = document.createElement('small');
       key.textContent = 'F' + (n + 1);
       button.appendChild(key);
-      button.appendChild(document.createTextNode(name));
+      // A long word may break before its last six letters (MASCHINEN-GEWEHR), nowhere else.
+      button.appendChild(document.createTextNode(name.replace(/([A-Z]{4,})([A-Z]{6})\b/g, '$1\u00AD$2')));
       keyButton(button, button.dataset.key);
       row.appendChild(button);
     }

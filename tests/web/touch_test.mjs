@@ -1,0 +1,316 @@
+// The page on touch screens alone, in headless Chromium: a phone (390 x 844) plays the whole
+// game by taps, the key bar and the device keyboard's text field, never a key event; a tablet
+// in both orientations shows the key bar beside a 4:3 picture and takes a few taps. The
+// headless build plays the same steps (a tap on the picture that stands for a key as that key,
+// a tap in a round as a click where the crosshair's corner then stands), and the pages must
+// match, apart from the menu pointer that a touch screen does not show. Prints the frame rate
+// while a finger moves the crosshair, and leaves screenshots of the key bar.
+//
+//   node touch_test.mjs --page BUILD_WEB --host HOST_BUILD --work DIR [--shots DIR]
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { GamePage, kFramesPerSecond, launch, scriptOf, serve } from './page_driver.mjs';
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
+for (const name of ['page', 'host', 'work'])
+  if (!options[name]) throw new Error(`--${name} is needed`);
+const work = path.resolve(options.work);
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+const shotsOut = path.resolve(options.shots || path.join(work, 'screenshots'));
+fs.mkdirSync(shotsOut, { recursive: true });
+
+let passed = 0;
+let failed = 0;
+function check(ok, what) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+}
+
+// A figure for the upload: a PNG made here, as the player's photo would be.
+function png(width, height, pixel) {
+  const crc32 = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) {
+      c ^= b;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    }
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const rows = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) Buffer.from(pixel(x, y)).copy(rows, y * (width * 4 + 1) + 1 + x * 4);
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 6;
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+const picture = path.join(work, 'katze.png');
+fs.writeFileSync(picture, png(60, 80, (x, y) => (Math.hypot(x - 30, y - 40) < 25 ? [250, 200, 40, 255]
+                                                                                   : [30, 90, 200, 255])));
+
+// ---- the steps: what the headless build plays, and what the finger does on the page ----
+const actions = {};
+let game = null;
+let steps = 0;
+// A step of both: `headless` lines for the headless build, `act` for the page.
+const both = (headless, act) => {
+  const name = `step${steps++}`;
+  actions[name] = act;
+  return { headless: [].concat(headless), page: name };
+};
+const only = (act) => both([], act);
+// A tap where the game reads the mouse: in the menu a click there, in a round a click that puts
+// the crosshair's middle there.
+const tap = (x, y) => both(`click ${x} ${y}`, () => game.tap(x, y));
+const aim = (x, y) => both(`click ${x - 15} ${y - 12}`, () => game.tap(x, y));
+// A tap on the picture where the game waits for the key that goes on.
+const tapFor = (key) => both(`key ${key}`, () => game.tap(320, 200));
+// A key of the key bar, by the name the page gives it and the headless script's.
+const bar = (name, key = name) => both(`key ${key}`, () => game.page.tap(`#keys [data-key="${name}"]`));
+// Typed on the device's keyboard: text that comes into the field, no key events.
+const typed = (text) => both(`type ${text.toUpperCase()}`, async () => {
+  for (const c of text) {
+    await game.page.keyboard.sendCharacter(c);
+    await game.frames(1);
+  }
+});
+
+// The menu pointer of the headless build, which the touch screen does not show: where the
+// last click put it (the top-left corner at first).
+const pointerAt = (x, y) => ({ x1: x, y1: y, x2: x + 18, y2: y + 14 });
+// What the credits name the build made with: WebAssembly in the browser, SDL2 headless.
+const madeWithLine = { x1: 150, y1: 70, x2: 639, y2: 97 };
+const masks = { 'info': madeWithLine, 'farewell': madeWithLine };
+const menu = (name, x, y) => {
+  masks[name] = pointerAt(x, y);
+  return [`shot ${name}`, only(async () => {
+    check(await game.differsIn(name, masks[name]) > 0, `${name}: no menu pointer stands where no mouse is`);
+  })];
+};
+const keyboardOpen = only(async () => {
+  const open = await game.page.evaluate(() => document.activeElement && document.activeElement.id === 'typing');
+  check(open, 'the device keyboard comes by itself where a text is typed');
+});
+
+const visit = [
+  'wait 3', ...menu('menu', 4, 4),
+  tap(60, 190), 'wait 1', 'shot info', tapFor('ENTER'), 'wait 1', ...menu('back-from-info', 60, 190),
+  tap(60, 90), 'wait 1', 'shot help', bar('1'), 'wait 1', 'shot help-page', tapFor('ESC'), 'wait 1',
+  'shot help-again', bar('Escape', 'ESC'), 'wait 1', ...menu('back-from-help', 60, 90),
+  tap(60, 140), 'wait 1', 'shot options', bar('2'), 'wait 0.5', bar('2'), bar('2'), bar('2'), bar('1'),
+  bar('Enter', 'ENTER'), 'wait 0.5', 'shot options-changed', bar('Escape', 'ESC'), 'wait 1',
+  ...menu('back-from-options', 60, 140),
+  only(() => uploadFigure()),
+  tap(60, 140), 'wait 1', 'shot options2', bar('4'), 'wait 0.5', bar('1'), 'wait 0.5', keyboardOpen, typed('katze'),
+  bar('Enter', 'ENTER'), 'wait 0.5', typed('mieze'), bar('Enter', 'ENTER'), 'wait 1', 'shot installed',
+  bar('Escape', 'ESC'), 'wait 0.5', bar('Escape', 'ESC'), 'wait 1', ...menu('back-from-install', 60, 140),
+  tap(60, 40), 'wait 6', bar('F2'), 'wait 0.5', only(() => shoot('touch-phone.png')), bar('F5'), 'wait 0.2',
+  aim(300, 200), 'wait 35', 'shot hiscore', keyboardOpen, typed('tester'), bar('Enter', 'ENTER'), 'wait 1',
+  'shot entered', tapFor('ENTER'), 'wait 1', ...menu('back-from-hiscore', 285, 188),
+  tap(60, 240), 'wait 1', 'shot table', tapFor('ENTER'), 'wait 1', ...menu('back-from-table', 60, 240),
+  'close',
+];
+const revisit = [
+  'wait 3', ...menu('menu2', 4, 4), only(() => settingsKept()), tap(60, 240), 'wait 1', 'shot table2', tapFor('ENTER'), 'wait 1',
+  ...menu('back-from-table2', 60, 240), tap(60, 290), 'wait 1', 'shot farewell', tapFor('ENTER'),
+];
+const again = ['wait 3', ...menu('menu3', 4, 4), 'close'];
+
+// ---- the same steps in the headless build ----
+const program = path.join(options.host, 'game', 'brazzel');
+const referenceDir = path.join(work, 'reference');
+fs.mkdirSync(referenceDir);
+for (const name of fs.readdirSync(path.join(options.page, 'game')))
+  if (name !== 'files.json') fs.copyFileSync(path.join(options.page, 'game', name), path.join(referenceDir, name));
+const converted = spawnSync(path.join(options.host, 'game', 'brazzel-convert'),
+                            ['--figure', picture, path.join(referenceDir, 'katze.bmp')], { encoding: 'utf8' });
+check(converted.status === 0, `brazzel-convert makes the figure (${converted.stderr.trim()})`);
+const referenceShots = path.join(work, 'reference-shots');
+fs.mkdirSync(referenceShots);
+function playHeadless(name, table) {
+  const script = path.join(work, `${name}.txt`);
+  fs.writeFileSync(script, scriptOf(table).join('\n') + '\n');
+  const run = spawnSync(program, ['--headless', '--script', script, '--dir', referenceDir, '--shots', referenceShots],
+                        { encoding: 'utf8' });
+  check(run.status === 0, `the headless build plays the ${name} (status ${run.status} ${run.stderr.trim()})`);
+}
+playHeadless('visit', visit);
+playHeadless('revisit', revisit);
+const referenceFiles = {};
+for (const name of ['brazzel.ini', 'brazzel.dat']) referenceFiles[name] = fs.readFileSync(path.join(referenceDir, name));
+playHeadless('play again', again);
+const references = {};
+for (const file of fs.readdirSync(referenceShots))
+  references[file.replace(/\.png$/, '')] = fs.readFileSync(path.join(referenceShots, file)).toString('base64');
+const shotsOf = (table) => scriptOf(table).filter((l) => l.startsWith('shot ')).map((l) => l.slice(5));
+
+// ---- what the page does besides ----
+async function uploadFigure() {
+  const page = game.page;
+  await page.tap('#panel summary');
+  await (await page.$('#picture')).uploadFile(picture);
+  // The name comes from the picture's; the kind stays the figure.
+  const name = await page.$eval('#name', (e) => e.value);
+  check(name === 'KATZE', `the upload's name is the picture's (${name})`);
+  await page.tap('#convert');
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 10000 });
+  const said = await page.$eval('#status', (e) => e.textContent);
+  check(/KATZE\.BMP is in the game directory/.test(said), `the upload by taps is converted ("${said}")`);
+  await page.tap('#panel summary');
+}
+
+async function settingsKept() {
+  check(Buffer.from(await game.file('brazzel.ini') || []).equals(referenceFiles['brazzel.ini']),
+        'after the reload brazzel.ini holds the game time and the figure as the headless build writes it');
+}
+
+async function shoot(file) {
+  await game.page.screenshot({ path: path.join(shotsOut, file) });
+}
+
+// The key bar beside or under the picture, never over it; the picture at 4:3 and as large as
+// the stage that is left.
+async function checkLayout(page, what) {
+  const r = await page.evaluate(() => {
+    const box = (id) => {
+      const b = document.getElementById(id).getBoundingClientRect();
+      return { left: b.left, top: b.top, right: b.right, bottom: b.bottom, width: b.width, height: b.height };
+    };
+    return { screen: box('screen'), keys: box('keys'), stage: box('stage'),
+             view: { width: window.innerWidth, height: window.innerHeight } };
+  });
+  const s = r.screen, k = r.keys;
+  const apart = s.bottom <= k.top + 0.5 || s.right <= k.left + 0.5 || k.bottom <= s.top + 0.5 || k.right <= s.left + 0.5;
+  check(k.width > 0 && k.height > 0 && apart, `${what}: the key bar shows and covers no part of the picture`);
+  check(Math.abs(s.width / s.height - 4 / 3) < 0.01 && (s.width >= r.stage.width - 1 || s.height >= r.stage.height - 1),
+        `${what}: the picture is 4:3 and fills the room left (${Math.round(s.width)} x ${Math.round(s.height)} ` +
+        `in ${r.view.width} x ${r.view.height})`);
+  check(s.left >= 0 && s.top >= 0 && s.right <= r.view.width + 0.5 && s.bottom <= r.view.height + 0.5,
+        `${what}: the picture lies wholly in the window`);
+}
+
+// Through OPTIONEN by taps: the sound off, so that the shots of a finger held down do not
+// wait for their sounds, and a round's passes come at the display's pace.
+async function soundOff(g) {
+  const key = async (name) => {
+    await g.page.tap(`#keys [data-key="${name}"]`);
+    await g.frames(kFramesPerSecond / 2);
+  };
+  await g.tap(60, 140);
+  await g.frames(kFramesPerSecond);
+  for (const name of ['3', '2', 'Enter', 'Escape']) await key(name);
+  await g.frames(kFramesPerSecond);
+}
+
+// Frames shown a second while a finger moves the crosshair in circles, a move every 4 ms, in a
+// round with the sound off (a finger on the picture is the button held: it fires all along).
+async function framesWhileAFingerMoves(g) {
+  await soundOff(g);
+  await g.tap(60, 40);
+  await g.frames(6 * kFramesPerSecond);
+  const [x0, y0] = await g.at(320 + 150, 190);
+  const session = await g.page.createCDPSession();
+  const touch = (type, x, y) => session.send('Input.dispatchTouchEvent',
+                                             { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+  await touch('touchStart', x0, y0);
+  const [left, top] = await g.at(0, 0);
+  const [right, bottom] = await g.at(639, 349);
+  const point = (x, y) => [left + ((right - left) * x) / 639, top + ((bottom - top) * y) / 349];
+  const before = await g.stats();
+  const until = Date.now() + 2000;
+  // Each move goes out 4 ms after the one before, whether or not the page has taken it yet.
+  const sent = [];
+  for (let step = 0; Date.now() < until; step++) {
+    sent.push(touch('touchMove', ...point(320 + 150 * Math.cos(step / 15), 190 + 80 * Math.sin(step / 15))));
+    await new Promise((resolve) => setTimeout(resolve, 4));
+  }
+  const after = await g.stats();
+  await Promise.all(sent);
+  await touch('touchEnd');
+  const seconds = (after.time - before.time) / 1000;
+  return { shown: (after.presents - before.presents) / seconds, waited: (after.frames - before.frames) / seconds };
+}
+
+// ---- the page ----
+const phone = { width: 390, height: 844, hasTouch: true, isMobile: true };
+const tablets = [{ width: 1024, height: 768, hasTouch: true, isMobile: true },
+                 { width: 768, height: 1024, hasTouch: true, isMobile: true }];
+const { server, url } = await serve(options.page);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-touch-'));
+const browser = await launch(profile, options.chromium);
+const driver = { references, check, shots: shotsOut, masks };
+const rates = {};
+try {
+  // Key events would be the test's mistake: the page counts them.
+  const noKeys = () => window.addEventListener('keydown', () => { window.brazzelKeyEvents = (window.brazzelKeyEvents || 0) + 1; }, true);
+  game = await GamePage.open(browser, driver, phone);
+  await game.page.evaluateOnNewDocument(noKeys);
+  await game.goto(url, shotsOf(visit));
+  await checkLayout(game.page, 'phone');
+  await game.play(visit, actions);
+  check(Buffer.from(await game.file('brazzel.dat') || []).equals(referenceFiles['brazzel.dat']),
+        'the name typed on the device keyboard is in brazzel.dat as the headless build writes it');
+  await game.page.evaluate(() => Module.brazzelBackend.stored());
+
+  // A reload keeps everything; ENDE, and a tap plays again.
+  await game.goto(null, shotsOf(revisit));
+  await game.play(revisit, actions);
+  const ended = await game.page.waitForSelector('#ended.shown', { visible: true, timeout: 10000 }).catch(() => null);
+  check(ended !== null, 'after ENDE the page offers to play again');
+  if (ended) {
+    const reloaded = game.page.waitForNavigation();
+    await game.page.tap('#again');
+    await reloaded;
+    await game.loadReferences(shotsOf(again));
+    await game.play(again, actions);
+  }
+  rates.phone = await framesWhileAFingerMoves(game);
+  const keyEvents = await game.page.evaluate(() => window.brazzelKeyEvents || 0);
+  check(keyEvents === 0, `the phone's tour sent no key event (${keyEvents})`);
+  await game.page.close();
+
+  // The tablets: the layout, a few taps, a round's frame rate.
+  for (const viewport of tablets) {
+    const name = viewport.width > viewport.height ? 'tablet-landscape' : 'tablet-portrait';
+    const context = await browser.createBrowserContext();
+    const tablet = await GamePage.open(context, driver, viewport);
+    await tablet.goto(url, ['menu', 'info', 'back-from-info']);
+    await tablet.shows('menu');
+    await checkLayout(tablet.page, name);
+    await tablet.page.screenshot({ path: path.join(shotsOut, `touch-${name}.png`) });
+    await tablet.tap(60, 190);
+    await tablet.shows('info');
+    await tablet.tap(320, 200);
+    await tablet.shows('back-from-info');
+    rates[name] = await framesWhileAFingerMoves(tablet);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+console.log('figures: frames per second shown while a finger moves the crosshair (frame waits): ' +
+            Object.entries(rates).map(([name, r]) => `${name} ${r.shown.toFixed(1)} (${r.waited.toFixed(1)})`).join(', '));
+console.log(`screenshots in ${shotsOut}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -116,7 +116,9 @@ struct WebMachine::Impl {
     void takePointer() {
         double at[2] = {0, 0};
         if (!brazzel_take_pointer(at)) return;
-        touched = false;
+        // A tap outside the picture brings the browser's own mouse events too: the page says
+        // whether a mouse or a finger made them.
+        touched = brazzel_points_with_finger() != 0;
         pointTo(at[0], at[1]);
     }
 

@@ -253,7 +253,8 @@ async function framesWhileAFingerMoves(g) {
 const phone = { width: 390, height: 844, hasTouch: true, isMobile: true };
 const tablets = [{ width: 1024, height: 768, hasTouch: true, isMobile: true },
                  { width: 768, height: 1024, hasTouch: true, isMobile: true }];
-const { server, url } = await serve(options.page);
+const served = await serve(options.page);
+const url = served.url;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-touch-'));
 const browser = await launch(profile, options.chromium);
 const driver = { references, check, shots: shotsOut, masks };
@@ -305,7 +306,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.kill();
+  await served.stop();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 

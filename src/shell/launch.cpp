@@ -112,7 +112,9 @@ int replayOnMachine(const MachineOptions& o, const char* program,
     const std::unique_ptr<Machine> machine = openSdlMachine(sdlOptions(o, dir.path()));
     Replayer replayer(*machine, recording, ReplayOptions{true, {}, {}});
     const int status = run(*machine);
-    if (!replayer.endedByViewer()) replayer.finish(status);
+    // Closing the window ends the replay where it is, as ESC does.
+    const bool closed = machine->endedInCall() && replayer.position() < recording.calls.size();
+    if (!replayer.endedByViewer() && !closed) replayer.finish(status);
     return status;
 }
 

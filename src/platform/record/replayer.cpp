@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -93,8 +92,7 @@ void Replayer::keepTime(Machine& m, double when) {
         const double wall =
             std::chrono::duration<double>(Clock::now() - wallStart_ - pausedFor_).count();
         if (wall >= seconds) return;
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(std::min(seconds - wall, kPollSeconds)));
+        shortPause(m);  // the window shows the page and takes the viewer's keys meanwhile
     }
 }
 

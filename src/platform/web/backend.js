@@ -134,8 +134,33 @@ Module.brazzelBackend = (function () {
     return 1;
   }
 
+  // The canvas's place in the window, kept between changes of the page's layout: asking for it
+  // anew would lay the page out once more in every frame that the mouse moved. A browser that
+  // cannot say when the layout changes is asked every time.
+  var rect = null;
+  var keepRect = false;
+  function placeMoved() {
+    rect = null;
+  }
+  function watchPlace() {
+    window.addEventListener('resize', placeMoved, { passive: true });
+    window.addEventListener('scroll', placeMoved, { capture: true, passive: true });
+    document.addEventListener('fullscreenchange', placeMoved);
+    var Sizes = window.ResizeObserver, Mutations = window.MutationObserver;
+    if (!Sizes || !Mutations || !document.body) return;
+    keepRect = true;
+    var sizes = new Sizes(placeMoved);
+    sizes.observe(canvas());
+    sizes.observe(document.documentElement);
+    sizes.observe(document.body);
+    new Mutations(placeMoved).observe(document.body, {
+      attributes: true, childList: true, subtree: true, attributeFilter: ['class', 'style', 'hidden', 'open'],
+    });
+  }
+
   function canvasRect(out) {
-    var r = canvas().getBoundingClientRect();
+    if (!rect || !keepRect) rect = canvas().getBoundingClientRect();
+    var r = rect;
     HEAPF64[out >> 3] = r.left;
     HEAPF64[(out >> 3) + 1] = r.top;
     HEAPF64[(out >> 3) + 2] = r.width;
@@ -264,6 +289,7 @@ Module.brazzelBackend = (function () {
       window.addEventListener(type, startAudio, true);
     });
     window.addEventListener('mousemove', keepPointer, { capture: true, passive: true });
+    watchPlace();
     return mount().then(function () {
       return Module.brazzelPrepare ? Module.brazzelPrepare(directory) : null;
     }).then(function () { return true; }, fail);

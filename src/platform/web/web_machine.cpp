@@ -12,9 +12,9 @@
 #include "platform/filewrite.h"
 #include "platform/presentation.h"
 #include "platform/realtime.h"
+#include "platform/shownpage.h"
 #include "platform/web/touch.h"
 #include "platform/web/webkeys.h"
-#include "platform/shownpage.h"
 
 // The page's side of the backend (backend.js, built into the program's script).
 EM_ASYNC_JS(int, brazzel_init,
@@ -35,7 +35,7 @@ EM_ASYNC_JS(int, brazzel_init,
 EM_JS(void, brazzel_directory_changed, (), { Module.brazzelBackend.changed(); });
 EM_ASYNC_JS(void, brazzel_next_frame, (), { await Module.brazzelBackend.nextFrame(); });
 EM_ASYNC_JS(void, brazzel_yield, (), { await Module.brazzelBackend.yieldNow(); });
-EM_JS(void, brazzel_put_page, (const uint8_t* rgba, const int32_t* areas, int count),
+EM_JS(void, brazzel_put_page, (const uint32_t* rgba, const int32_t* areas, int count),
       { Module.brazzelBackend.putPage(rgba, areas, count); });
 EM_JS(int, brazzel_typing_elsewhere, (), { return Module.brazzelBackend.typingElsewhere(); });
 EM_JS(void, brazzel_toggle_fullscreen, (), { Module.brazzelBackend.toggleFullscreen(); });
@@ -67,7 +67,9 @@ struct WebMachine::Impl {
     WebMachine& machine;
     std::string canvas;
     ShownPage shown;
-    std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kPageWidth} * kPageHeight * 4, 255);
+    // The canvas's bytes R, G, B, A of each pixel, as one word a pixel.
+    std::vector<uint32_t> rgba =
+        std::vector<uint32_t>(size_t{kPageWidth} * kPageHeight, 0xffffffffu);
     std::vector<int32_t> areas;  // x, y, width, height of each area to put
 
     Clock::time_point presentedAt = machine.clock().start();  // when the picture was last put
@@ -89,11 +91,12 @@ struct WebMachine::Impl {
         for (const PageArea& a : shown.update(machine.screen())) {
             for (int y = a.y1; y <= a.y2; ++y) {
                 const uint32_t* from = shown.colours() + y * kPageWidth;
-                uint8_t* to = rgba.data() + static_cast<size_t>(y) * kPageWidth * 4;
+                uint32_t* to = rgba.data() + static_cast<size_t>(y) * kPageWidth;
+                // 0xRRGGBB to the bytes R, G, B, 255 of the canvas, a pixel at a time: the
+                // machine is little-endian.
                 for (int x = a.x1; x <= a.x2; ++x) {
-                    to[4 * x] = static_cast<uint8_t>(from[x] >> 16);
-                    to[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
-                    to[4 * x + 2] = static_cast<uint8_t>(from[x]);
+                    const uint32_t c = from[x];
+                    to[x] = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
                 }
             }
             areas.insert(areas.end(), {a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1});

@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file is opened without waiting: a named pipe in place of a file must not hang the game.
-constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
-constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
-constexpr char kNotAFile[] = "not a regular file";
 constexpr char kOutside[] = " is a link to a file outside the game directory";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr char kAccessError[] = "Path/File access error";
@@ -144,7 +140,7 @@ int FileService::tryOpen(std::string_view name, const fs::path& path, std::strin
                          std::string& why) {
     // Never through a link at first: a link's file may lie outside the game directory.
     fs::path target = path;
-    int fd = faultDue() ? -1 : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags);
+    int fd = faultDue() ? -1 : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | kOpenWithoutWaiting);
     if (fd < 0 && errno == ELOOP) {
         bool exists = false;
         WriteFailure failure;
@@ -155,9 +151,10 @@ int FileService::tryOpen(std::string_view name, const fs::path& path, std::strin
             }
             // Read where it leads, as always; written never.
             refusal = std::string(name) + kOutside;
-            fd = faultDue() ? -1 : ::open(path.c_str(), O_RDONLY | kOpenFlags);
+            fd = faultDue() ? -1 : ::open(path.c_str(), O_RDONLY | kOpenWithoutWaiting);
         } else {
-            fd = faultDue() ? -1 : ::open(target.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags);
+            fd =
+                faultDue() ? -1 : ::open(target.c_str(), O_RDWR | O_NOFOLLOW | kOpenWithoutWaiting);
         }
     }
     if (fd < 0 && errno == ENOENT && refusal.empty()) {
@@ -165,7 +162,8 @@ int FileService::tryOpen(std::string_view name, const fs::path& path, std::strin
         // symbolic link, so a link that points nowhere makes no file where it points.
         fd = faultDue()
                  ? -1
-                 : ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0644);
+                 : ::open(path.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenWithoutWaiting, 0644);
         if (fd < 0 && errno == EEXIST) {
             why = kDanglingLink;
             return -1;
@@ -177,7 +175,7 @@ int FileService::tryOpen(std::string_view name, const fs::path& path, std::strin
         // medium) still serves every screen that only reads it; a write to it fails.
         const int error = errno;
         refusal = reason(kAccessError, name, std::strerror(error));
-        fd = faultDue() ? -1 : ::open(target.c_str(), O_RDONLY | kOpenFlags);
+        fd = faultDue() ? -1 : ::open(target.c_str(), O_RDONLY | kOpenWithoutWaiting);
         if (fd < 0) errno = error;
     }
     if (fd < 0) {

@@ -16,11 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Never waits: a named pipe in place of a file must not hang the program.
-constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
-constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
 constexpr char kLinkLoop[] = "a symbolic link that leads round in a circle";
-constexpr char kNotAFile[] = "not a regular file";
 constexpr char kOutside[] = "a link to a file outside its directory";
 constexpr char kFreshPrefix[] = ".";
 constexpr char kFreshInfix[] = ".part";
@@ -143,7 +139,8 @@ bool writeFile(const fs::path& path, std::string_view bytes, WriteFailure& failu
     int existing = -1;
     if (exists) {
         if (!writableMode(mode)) return fail(failure, target, EACCES);
-        existing = due(fault) ? -1 : ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags);
+        existing =
+            due(fault) ? -1 : ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | kOpenWithoutWaiting);
         if (existing < 0) return fail(failure, target, errno);
     }
     struct Closer {
@@ -166,10 +163,10 @@ bool writeFile(const fs::path& path, std::string_view bytes, WriteFailure& failu
         if ((due(fault) || ::unlink(temporary.c_str()) != 0) && errno != ENOENT) {
             if (!refusedByDirectory(errno)) return fail(failure, temporary, errno);
         } else {
-            fd = due(fault)
-                     ? -1
-                     : ::open(temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode & 0777);
+            fd = due(fault) ? -1
+                            : ::open(temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenWithoutWaiting,
+                                     mode & 0777);
             if (fd < 0 && !refusedByDirectory(errno)) return fail(failure, temporary, errno);
         }
     } else {
@@ -181,10 +178,10 @@ bool writeFile(const fs::path& path, std::string_view bytes, WriteFailure& failu
             name += kFreshInfix;
             name += std::to_string(digits(random));
             temporary = directory / name;
-            fd = due(fault)
-                     ? -1
-                     : ::open(temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode & 0777);
+            fd = due(fault) ? -1
+                            : ::open(temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenWithoutWaiting,
+                                     mode & 0777);
             if (fd < 0 && errno != EEXIST) break;
         }
         if (fd < 0 && !refusedByDirectory(errno)) return fail(failure, temporary, errno);

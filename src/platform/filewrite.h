@@ -5,6 +5,7 @@
 // so that whenever the program ends or the power goes, the file is wholly as before or wholly
 // as after. A write never leaves the file's directory: a symbolic link there is written
 // through only when it leads to a regular file in that same directory.
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -13,6 +14,14 @@
 #include <string_view>
 
 namespace brazzel {
+
+// Every file of a game directory is opened without waiting: a named pipe in place of a file
+// must not hang the program.
+inline constexpr int kOpenWithoutWaiting = O_CLOEXEC | O_NONBLOCK;
+// Why a name cannot be written or read as a file, in the words of the file service and of the
+// writer alike.
+inline constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
+inline constexpr char kNotAFile[] = "not a regular file";
 
 // Counts one call into the file system; true (with errno set) when a test wants it to fail.
 using FaultCheck = std::function<bool()>;

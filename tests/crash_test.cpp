@@ -25,12 +25,9 @@
 #include <vector>
 
 #include "convert_fixture.h"
-#include "files/hiscore.h"
 #include "files/journal.h"
-#include "options_scenario.h"
 #include "platform/ascii.h"
-#include "platform/numbers.h"
-#include "round/hiscore.h"
+#include "update_scenario.h"
 
 namespace {
 
@@ -83,18 +80,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Update {
-    const char* name = "";
-    std::vector<std::string> figures{};
-    std::vector<Landscape> landscapes{};
-    std::map<std::string, std::string> loose{};  // the player's own pictures beside them
-    std::vector<std::string> steps{};            // in the options menu; none: a hiscore entry
-    std::vector<std::string> goes{};             // the pictures that the update takes away
-    std::string hiscores{};                      // brazzel.dat at the start
-    float hits = 0;                              // of the round before the hiscore entry
-};
-
-constexpr char kHiscoreScript[] = "wait 3\ntype ANNA\nkey ENTER\nwait 1\nkey x\n";
 constexpr char kNewFigure[] = "neu.bmp";
 const std::vector<std::string> kFollowingInstallation{"4",        "1",     "type NEU", "ENTER",
                                                       "type NEU", "ENTER", "ESC"};
@@ -141,19 +126,13 @@ struct Game {
 // system. The calls that the update made.
 int64_t playUpdate(const Update& u, const fs::path& dir, std::function<bool(int64_t)> hook,
                    std::vector<std::string>& trapped, Answer answer = Answer::End) {
-    const bool options = !u.steps.empty();
-    Game run(dir, options ? optionsScript(u.steps).text : kHiscoreScript, answer);
+    Game run(dir, updateScript(u), answer);
     Program& p = *run.p;
     try {
         systemCheck(p);
         p.files.injectFault(0, 0);
         p.files.onEachCall(std::move(hook));
-        if (options) {
-            if (mainMenu(p) == 3) optionsMenu(p);
-        } else {
-            p.game.hits = u.hits;
-            showHiscore(p);
-        }
+        playTheUpdate(p, u);
     } catch (const ProgramEnd&) {
         run.trapped.push_back("the run ended before the update did");
     }
@@ -161,85 +140,26 @@ int64_t playUpdate(const Update& u, const fs::path& dir, std::function<bool(int6
     return p.files.calls();
 }
 
-std::string table(const std::vector<const char*>& scores) {
-    std::string t;
-    for (size_t k = 0; k < scores.size(); ++k)
-        t += padded("SPIELER " + decimal(static_cast<int>(k + 1))) + scores[k];
-    return t;
-}
-
-std::vector<Landscape> landscapes(int n) {
-    std::vector<Landscape> out;
-    for (int i = 1; i <= n; ++i)
-        out.push_back({"LAND " + decimal(i), standardPositions(), static_cast<uint8_t>(i + 2),
-                       static_cast<uint8_t>(i + 7)});
-    return out;
-}
-
-const std::vector<std::string> kFiveFigures{"A", "B", "C", "D", "E"};
-
-std::vector<std::string> landscapeInstallation() {
-    std::vector<std::string> steps{"4", "2", "type WUESTE", "ENTER", "type WUESTEB", "ENTER"};
-    for (int i = 0; i < 10; ++i) steps.push_back("type 100");
-    return steps + std::vector<std::string>{"type OASE", "ENTER", "ESC"};
-}
-
 const Update kUpdates[] = {
     {.name = "AFigureInstallation",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(1),
+     .figures = fiveFigures(),
+     .landscapes = numberedLandscapes(1),
      .loose = {{"pirat.bmp", figureBmp(3)}},
      .steps = {"4", "1", "type PIRAT", "ENTER", "type PIRAT", "ENTER", "ESC"}},
-    {.name = "ALandscapeInstallation",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(1),
-     .loose = {{"wueste.bmp", landscapeBmp(5)}, {"wuesteb.bmp", landscapeBmp(6)}},
-     .steps = landscapeInstallation()},
-    {.name = "ARemovalInTheMiddle",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(1),
-     .steps = {"5", "1", "DOWN", "ENTER", "ESC"},
-     .goes = {"figur2.bmp"}},
-    {.name = "ARemovalOfTheLastEntry",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(1),
-     .steps = {"5", "1", "DOWN", "DOWN", "DOWN", "DOWN", "ENTER", "ESC"},
-     .goes = {"figur5.bmp"}},
-    {.name = "ALandscapeRemovalInTheMiddle",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(3),
-     .steps = {"5", "2", "ENTER", "ESC"},
-     .goes = {"land1a.bmp", "land1b.bmp"}},
-    {.name = "ASetting",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(1),
-     .steps = {"2", "1", "ENTER", "ESC"}},
-    {.name = "AHiscoreEntry",
-     .figures = kFiveFigures,
-     .landscapes = landscapes(1),
-     .hiscores = table({"090.00", "080.00", "070.00", "060.00", "050.00", "040.00", "030.00",
-                        "020.00", "010.00", "005.00"}),
-     .hits = 45},
+    landscapeInstallation(),
+    figureRemovalInTheMiddle(),
+    lastFigureRemoval(),
+    landscapeRemovalInTheMiddle(),
+    longerGameTime(),
+    hiscoreEntry(),
 };
-
-void PrintTo(const Update& u, std::ostream* os) {
-    *os << u.name;
-}
 
 // The directory before the update, as the player left it.
 Listing fixture(const Update& u) {
     Harness h;
-    copyGameFiles(h.dir);
-    installContent(h, u.figures, u.landscapes);
-    for (const auto& [name, bytes] : u.loose) h.dir.write(name, bytes);
-    if (!u.hiscores.empty()) h.dir.write(kHiscoreName, u.hiscores);
+    writeBefore(h, u);
     h.dir.write(kNewFigure, figureBmp(4));
     return listing(h.dir);
-}
-
-int16_t count(const std::string& catalogue, HeaderField field) {
-    return usableCount(static_cast<int16_t>(
-        textToNumber(std::string_view(catalogue).substr(field.position - 1, field.length))));
 }
 
 bool isPicture(const std::string& name) {
@@ -264,19 +184,13 @@ std::string damage(const Update& u, const Listing& all, const Listing& before,
     const Listing now = gameFiles(all);
     std::string out;
     if (now.count(kJournalName)) out += "the journal is left; ";
-    for (const char* name : {kCatalogueName, kHiscoreName}) {
-        auto it = now.find(name), was = before.find(name), will = after.find(name);
-        const bool asBefore = it == now.end() ? was == before.end()
-                                              : was != before.end() && was->second == it->second;
-        const bool asAfter = it != now.end() && will != after.end() && will->second == it->second;
-        if (!asBefore && !asAfter) out += std::string(name) + " is neither as before nor after; ";
-    }
+    out += neitherBeforeNorAfter(now, before, after);
     auto catalogue = now.find(kCatalogueName);
     if (catalogue == now.end() || catalogue->second.size() != kCatalogueLength) {
         out += "brazzel.ini is not 1209 bytes; ";
     } else {
-        const int figures = count(catalogue->second, kFigureCountField);
-        const int landscapes = count(catalogue->second, kLandscapeCountField);
+        const int figures = installedCount(catalogue->second, kFigureCountField);
+        const int landscapes = installedCount(catalogue->second, kLandscapeCountField);
         for (int n = 1; n <= kMaxInstalled; ++n) {
             const bool listed[] = {n <= figures, n <= landscapes, n <= landscapes};
             const std::string names[] = {figureFileName(n), landscapeFileName(n, kBeforePicture),
@@ -318,12 +232,12 @@ std::string startAgain(const Update& u, const fs::path& dir, const Listing& befo
     if (!out.empty()) return out;
 
     // The new figure takes the next number, and nothing else changes but the catalogue.
-    const int n = count(started.at(kCatalogueName), kFigureCountField) + 1;
+    const int n = installedCount(started.at(kCatalogueName), kFigureCountField) + 1;
     Listing expected = renamed(gameFiles(started), kNewFigure, figureFileName(n));
     Listing ended = gameFiles(listingOf(dir));
     const std::string catalogue = ended[kCatalogueName];
     expected[kCatalogueName] = catalogue;
-    if (count(catalogue, kFigureCountField) != n || differences(ended, expected) != "")
+    if (installedCount(catalogue, kFigureCountField) != n || differences(ended, expected) != "")
         out += "the following installation went wrong: " + differences(ended, expected);
     return out;
 }
@@ -618,7 +532,7 @@ TEST(StoppedInstallation, TheConverterPutsItRightBeforeItInstalls) {
     ASSERT_EQ(now.count("pirat.bmp"), 1u);
     EXPECT_EQ(now.at("pirat.bmp"), before.at("pirat.bmp"));
     const std::string& catalogue = now.at(kCatalogueName);
-    EXPECT_EQ(count(catalogue, kFigureCountField), 6);
+    EXPECT_EQ(installedCount(catalogue, kFigureCountField), 6);
     EXPECT_EQ(catalogue.substr(figureRecordPosition(6) - 1, kFigureRecordLength), padded("KATZE"));
 }
 

@@ -19,9 +19,9 @@
 #include "harness.h"
 #include "platform/headless/headless.h"
 #include "platform/pagechanges.h"
+#include "platform/pagescaler.h"
 #include "platform/presentation.h"
 #include "platform/raster.h"
-#include "platform/pagescaler.h"
 #include "shell/startup.h"
 #include "window/xdisplay.h"
 #include "window/xsession.h"
@@ -237,9 +237,8 @@ struct Size {
 class PresentPaths : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PresentPaths, ShowTheMenuARoundAndTheExplosionAsTheHeadlessPagesScaled) {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        if (!test::onPath(tool))
-            GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
+    if (const char* tool = test::missingWindowTool())
+        GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
     const Size size = GetParam();
     const std::string sizeName = std::to_string(size.w) + "x" + std::to_string(size.h);
 

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/delivered.h"
 #include "harness.h"
 #include "platform/bytes.h"
 #include "platform/presentation.h"
@@ -26,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Child;
-using test::onPath;
 using test::readFile;
 using test::savePng;
 using test::Screenshot;
@@ -93,58 +90,23 @@ std::vector<int16_t> missEffect() {
 
 // ---- the test --------------------------------------------------------------------------
 
-// What the game gets in its environment: the display and the audio file.
-std::vector<std::string> gameEnvironment(const std::string& display, const fs::path& audio) {
-    std::vector<std::string> env = test::windowEnvironment(display);
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + audio.string());
-    return env;
-}
-
 TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        if (!onPath(tool)) GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
+    if (const char* tool = test::missingWindowTool())
+        GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
 
     test::TempDir dir;
-    const fs::path game = dir.path() / "game";
-    fs::create_directory(game);
-    for (const DeliveredFile& file : kDeliveredFiles)
-        fs::copy_file(fs::path(BRAZZEL_GAME_DIR) / file.name, game / file.name);
-    // The demo content, as a new game directory gets it: sound on, and no warning at the start.
-    ASSERT_EQ(std::system((std::string(BRAZZEL_MKDEMO) + " " + game.string()).c_str()), 0);
-
-    const test::XServer xvfb(dir.path() / "xvfb.log");
-    const std::string display = xvfb.display();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(dir.path() / "xvfb.log");
-    ::setenv("DISPLAY", display.c_str(), 1);  // for xdotool
-    XDisplay x(display);
-    ASSERT_TRUE(x.open());
-
     const fs::path audio = dir.path() / "audio.raw";
-    Child brazzel({BRAZZEL_EXECUTABLE, "--scale", "1", "--dir", game.string()},
-                  dir.path() / "brazzel.log", gameEnvironment(display, audio));
-    ASSERT_TRUE(brazzel.started());
-    auto log = [&] { return "\nbrazzel said:\n" + readFile(dir.path() / "brazzel.log"); };
-
-    unsigned long window = 0;
-    ASSERT_TRUE(
-        waitUntil([&] { return (window = x.find("brazzel")) != 0; }, std::chrono::seconds(10)))
-        << "no window" << log();
-    Screenshot shot;
-    // Waits for the window to show what `test` looks for; keeps the last screenshot (and
-    // leaves it in the test output when the wait fails).
+    test::GameWindow session(dir.path());
+    ASSERT_EQ(session.start({}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()}),
+              "");
+    Child& brazzel = session.process();
+    XDisplay& x = session.x();
+    const Screenshot& shot = session.shot();
+    auto log = [&] { return session.log(); };
+    // Waits for the window to show what `test` looks for; leaves the last screenshot in the
+    // test output when the wait fails.
     auto showing = [&](const std::function<bool(const Screenshot&)>& test) {
-        bool shown = waitUntil(
-            [&] {
-                // SDL may make the window anew for its renderer: look it up again when the
-                // one we know has gone.
-                if (auto s = x.shoot(window))
-                    shot = *s;
-                else if (unsigned long again = x.find("brazzel"))
-                    window = again;
-                return !shot.rgb.empty() && test(shot);
-            },
-            std::chrono::seconds(10));
+        const bool shown = session.showing(test, std::chrono::seconds(10));
         if (!shown && !shot.rgb.empty()) savePng(shot, "realwindow-failed.png");
         return shown;
     };
@@ -152,14 +114,8 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     auto menu = [](const Screenshot& s) {
         return near(pagePixel(s, 20, 40), kWhite) && near(pagePixel(s, 200, 150), kGrey);
     };
-    auto xdotool = [](const std::string& args) {
-        return std::system(("timeout 5 xdotool " + args).c_str()) == 0;
-    };
-    auto move = [&](int px, int py) {
-        WindowPoint w = toWindow(shot, px, py);
-        return xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(w.x) +
-                       " " + std::to_string(w.y));
-    };
+    auto xdotool = [&](const std::string& args) { return session.xdotool(args); };
+    auto move = [&](int px, int py) { return session.move(px, py); };
     // The menu's pointer with its tip at the page point (px, py): its white inside, a few rows
     // under the tip, where a row more or less from the page's smoothing still finds it.
     auto pointerAt = [](int px, int py) {
@@ -185,9 +141,9 @@ TEST(RealWindow, MenuInfoASoundARoundAndTheEndWithMouseAndKeys) {
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 480);
     // Half the size in each direction is as small as the window may become.
-    EXPECT_EQ(x.minimumSize(window), std::make_pair(320, 240));
+    EXPECT_EQ(x.minimumSize(session.window()), std::make_pair(320, 240));
     // The desktop shows the game's icon for it.
-    EXPECT_EQ(x.iconSize(window), std::make_pair(64, 64));
+    EXPECT_EQ(x.iconSize(session.window()), std::make_pair(64, 64));
 
     // Full screen and back, twice: the page stands where it belongs each time, the outer
     // frame's four edges at the window's edges, though no window manager tells the game the

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "files/delivered.h"
 #include "harness.h"
 #include "platform/headless/headless.h"
 #include "platform/record/replayer.h"
@@ -49,61 +48,26 @@ bool windowShows(const Screenshot& shot, const std::vector<uint32_t>& page) {
 }
 
 TEST(RecordedWindow, ReplaysHeadlessToTheWindowsHiscoreTableAndScreens) {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        if (!test::onPath(tool))
-            GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
+    if (const char* tool = test::missingWindowTool())
+        GTEST_SKIP() << tool << " is missing: bash scripts/setup installs it";
 
     test::TempDir dir;
-    const fs::path game = dir.path() / "game";
-    fs::create_directory(game);
-    for (const DeliveredFile& file : kDeliveredFiles)
-        fs::copy_file(fs::path(BRAZZEL_GAME_DIR) / file.name, game / file.name);
-    ASSERT_EQ(
-        std::system((std::string(BRAZZEL_MKDEMO) + " " + game.string() + " >/dev/null").c_str()),
-        0);
-
-    const test::XServer xvfb(dir.path() / "xvfb.log");
-    const std::string display = xvfb.display();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(dir.path() / "xvfb.log");
-    ::setenv("DISPLAY", display.c_str(), 1);  // for xdotool
-    test::XDisplay x(display);
-    ASSERT_TRUE(x.open());
-
     const fs::path recording = dir.path() / "play.brz";
-    std::vector<std::string> env = test::windowEnvironment(display);
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    Child brazzel({BRAZZEL_EXECUTABLE, "--scale", "1", "--dir", game.string(), "--record",
-                   recording.string()},
-                  dir.path() / "brazzel.log", env);
-    ASSERT_TRUE(brazzel.started());
-    auto log = [&] { return "\nbrazzel said:\n" + readFile(dir.path() / "brazzel.log"); };
-    unsigned long window = 0;
-    ASSERT_TRUE(
-        waitUntil([&] { return (window = x.find("brazzel")) != 0; }, std::chrono::seconds(10)))
-        << "no window" << log();
-
-    Screenshot shot;
+    test::GameWindow session(dir.path());
+    ASSERT_EQ(session.start({"--record", recording.string()}, {"SDL_AUDIODRIVER=dummy"}), "");
+    const fs::path& game = session.game();
+    Child& brazzel = session.process();
+    const Screenshot& shot = session.shot();
+    auto log = [&] { return session.log(); };
     auto showing = [&](const std::function<bool(const Screenshot&)>& test) {
-        return waitUntil(
-            [&] {
-                if (auto s = x.shoot(window))
-                    shot = *s;
-                else if (unsigned long again = x.find("brazzel"))
-                    window = again;
-                return !shot.rgb.empty() && test(shot);
-            },
-            std::chrono::seconds(40));
+        return session.showing(test, std::chrono::seconds(40));
     };
     auto at = [&](int px, int py) {
         const test::WindowPoint w = test::toWindow(shot, px, py);
         return shot.at(w.x, w.y);
     };
-    auto xdo = [&](const std::string& args) { return test::xdotool(display, args); };
-    auto move = [&](int px, int py) {
-        const test::WindowPoint w = test::toWindow(shot, px, py);
-        return xdo("mousemove --window " + std::to_string(window) + " " + std::to_string(w.x) +
-                   " " + std::to_string(w.y));
-    };
+    auto xdo = [&](const std::string& args) { return session.xdotool(args); };
+    auto move = [&](int px, int py) { return session.move(px, py); };
     auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0xAAAAAA;
 

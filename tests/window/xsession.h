@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/delivered.h"
 #include "platform/bytes.h"
 #include "platform/presentation.h"
 #include "platform/raster.h"
@@ -193,6 +194,86 @@ inline WindowPoint toWindow(int w, int h, int px, int py) {
 inline WindowPoint toWindow(const Screenshot& shot, int px, int py) {
     return toWindow(shot.width, shot.height, px, py);
 }
+
+// The first program that the window tests drive and PATH lacks, or nullptr.
+inline const char* missingWindowTool() {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        if (!onPath(tool)) return tool;
+    return nullptr;
+}
+
+// The game in its window on an X server of its own, in a new game directory `work`/game with
+// the demo content (sound on, and no warning at the start): its pixels seen through Xlib, the
+// mouse and the keys sent through xdotool, what it says in `work`/brazzel.log.
+class GameWindow {
+   public:
+    explicit GameWindow(const std::filesystem::path& work)
+        : work_(work), game_(work / "game"), server_(work / "xvfb.log") {}
+
+    // Starts the game with `args` after its own and `environment` beside the window's; "" once
+    // its window is there, else what went wrong.
+    std::string start(const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment) {
+        std::filesystem::create_directory(game_);
+        for (const DeliveredFile& file : kDeliveredFiles)
+            std::filesystem::copy_file(std::filesystem::path(BRAZZEL_GAME_DIR) / file.name,
+                                       game_ / file.name);
+        if (std::system(
+                (std::string(BRAZZEL_MKDEMO) + " " + game_.string() + " >/dev/null").c_str()) != 0)
+            return "no demo content";
+        if (server_.display().empty()) return "Xvfb did not start: " + readFile(work_ / "xvfb.log");
+        x_.emplace(server_.display());
+        if (!x_->open()) return "no connection to " + server_.display();
+        std::vector<std::string> argv{BRAZZEL_EXECUTABLE, "--scale", "1", "--dir", game_.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = windowEnvironment(server_.display());
+        env.insert(env.end(), environment.begin(), environment.end());
+        process_.emplace(argv, work_ / "brazzel.log", env);
+        if (!process_->started()) return "the game did not start";
+        if (!waitUntil([&] { return (window_ = x_->find("brazzel")) != 0; },
+                       std::chrono::seconds(10)))
+            return "no window" + log();
+        return "";
+    }
+
+    const std::filesystem::path& game() const { return game_; }
+    Child& process() { return *process_; }
+    XDisplay& x() { return *x_; }
+    unsigned long window() const { return window_; }
+    // The last screenshot that showing() took.
+    const Screenshot& shot() const { return shot_; }
+    std::string log() const { return "\nbrazzel said:\n" + readFile(work_ / "brazzel.log"); }
+
+    // Waits up to `limit` for the window to show what `test` looks for.
+    bool showing(const std::function<bool(const Screenshot&)>& test, Clock::duration limit) {
+        return waitUntil(
+            [&] {
+                // SDL may make the window anew for its renderer: look it up again when the one
+                // we know has gone.
+                if (auto s = x_->shoot(window_))
+                    shot_ = *s;
+                else if (unsigned long again = x_->find("brazzel"))
+                    window_ = again;
+                return !shot_.rgb.empty() && test(shot_);
+            },
+            limit);
+    }
+    bool xdotool(const std::string& args) const { return test::xdotool(server_.display(), args); }
+    // The mouse to the window pixel that shows page pixel (px, py) in the last screenshot.
+    bool move(int px, int py) const {
+        const WindowPoint w = toWindow(shot_, px, py);
+        return xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(w.x) +
+                       " " + std::to_string(w.y));
+    }
+
+   private:
+    std::filesystem::path work_, game_;
+    XServer server_;
+    std::optional<XDisplay> x_;
+    std::optional<Child> process_;
+    unsigned long window_ = 0;
+    Screenshot shot_;
+};
 
 // A picture that the tests leave in their output, for a person to look at.
 inline void savePng(const Screenshot& shot, const std::string& name) {

@@ -14,6 +14,7 @@
 #include "convert_fixture.h"
 #include "options_scenario.h"
 #include "picker.h"
+#include "preview.h"
 #include "round/procedures.h"
 #include "round/round.h"
 #include "ui/text.h"

@@ -130,13 +130,23 @@ std::string gameNameFor(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool gameName(const std::filesystem::path& path) {
-    const std::string stem = path.stem().string();
-    if (!hasBmpExtension(path) || stem.empty() ||
-        stem.size() > static_cast<size_t>(kFileNameLength))
-        return false;
-    return std::all_of(stem.begin(), stem.end(),
-                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+bool convertedBitmap(const std::filesystem::path& input, Mode mode, bool dither,
+                     std::string& bitmap, std::ostream& err) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status source = fs::status(input, ec);
+    if (!fs::exists(source)) return !fail(err, input.string() + ": no such file");
+    if (fs::is_directory(source)) return !fail(err, input.string() + " is a directory");
+    std::ifstream file(input, std::ios::binary);
+    if (!file) return !fail(err, input.string() + ": cannot be read: " + reason());
+    Source picture(file);
+    Picture scaled;
+    std::string why;
+    const bool decoded = decodeScaled(picture, mode, scaled, why);
+    if (picture.failed()) return !fail(err, input.string() + ": cannot be read: " + reason());
+    if (!decoded) return !fail(err, input.string() + ": " + why);
+    bitmap = scaledToBitmap(std::move(scaled), mode, dither);
+    return true;
 }
 
 bool writeConverted(const std::filesystem::path& input, const std::filesystem::path& output,
@@ -151,19 +161,8 @@ bool writeConverted(const std::filesystem::path& input, const std::filesystem::p
     if (fs::is_directory(target)) return !fail(err, output.string() + " is a directory");
     if (fs::exists(target) && !force)
         return !fail(err, output.string() + " exists already; add --force to replace it");
-
-    const fs::file_status source = fs::status(input, ec);
-    if (!fs::exists(source)) return !fail(err, input.string() + ": no such file");
-    if (fs::is_directory(source)) return !fail(err, input.string() + " is a directory");
-    std::ifstream file(input, std::ios::binary);
-    if (!file) return !fail(err, input.string() + ": cannot be read: " + reason());
-    Source picture(file);
-    Picture scaled;
-    std::string why;
-    const bool decoded = decodeScaled(picture, mode, scaled, why);
-    if (picture.failed()) return !fail(err, input.string() + ": cannot be read: " + reason());
-    if (!decoded) return !fail(err, input.string() + ": " + why);
-    const std::string bitmap = scaledToBitmap(std::move(scaled), mode, dither);
+    std::string bitmap;
+    if (!convertedBitmap(input, mode, dither, bitmap, err)) return false;
 
     // A failed write never leaves half a bitmap, nor destroys the file that --force was to
     // replace.

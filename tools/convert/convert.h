@@ -163,6 +163,10 @@ std::string convertToBitmap(const Decoded& in, Mode mode, bool dither);
 // mode: for Mode::Destroyed, the landscape after the bomb.
 std::string scaledToBitmap(Picture scaled, Mode mode, bool dither);
 
+// The bitmap that the file `input` becomes. False with the one-line error on `err`.
+bool convertedBitmap(const std::filesystem::path& input, Mode mode, bool dither,
+                     std::string& bitmap, std::ostream& err);
+
 // Converts the file `input` into `output`, written beside it and renamed over it (only with
 // `force` over an existing file). False with the one-line error on `err`.
 bool writeConverted(const std::filesystem::path& input, const std::filesystem::path& output,

@@ -56,10 +56,6 @@ bool Source::rewind() {
     return bool(*stream_);
 }
 
-const char* nameOf(Format f) {
-    return f == Format::Png ? "PNG" : f == Format::Jpeg ? "JPEG" : f == Format::Gif ? "GIF" : "BMP";
-}
-
 std::string damaged(Format f, const std::string& why) {
     std::string error =
         std::string("a truncated or damaged ") + nameOf(f) + " picture that cannot be read";
@@ -110,12 +106,7 @@ Format formatOf(Source& in) {
     char head[8] = {};
     const std::string_view bytes(head, in.read(head, sizeof head));
     in.rewind();
-    auto starts = [&](std::string_view magic) { return bytes.substr(0, magic.size()) == magic; };
-    if (starts("\x89PNG\r\n\x1a\n")) return Format::Png;
-    if (starts("\xFF\xD8")) return Format::Jpeg;
-    if (starts("GIF87a") || starts("GIF89a")) return Format::Gif;
-    if (starts("BM")) return Format::Bmp;
-    return Format::None;
+    return formatOfHead(bytes);
 }
 
 // Collects the rows into a whole picture.
@@ -206,13 +197,6 @@ class SecondPass : public RowSink {
 };
 
 }  // namespace
-
-std::optional<std::string> pictureKind(std::string_view head) {
-    Source in(head);
-    const Format f = formatOf(in);
-    if (f == Format::None) return std::nullopt;
-    return nameOf(f);
-}
 
 bool decode(const std::string& bytes, Decoded& out, std::string& error) {
     Source in{std::string_view(bytes)};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "convert.h"
 
@@ -13,6 +14,8 @@ namespace brazzel::convert {
 enum class Format { None, Png, Jpeg, Gif, Bmp };
 
 const char* nameOf(Format f);
+// The kind that a file's first bytes (at least 8 of them, where the file has them) show.
+Format formatOfHead(std::string_view head);
 
 inline constexpr char kCutOff[] = "the file ends before the picture does";
 

@@ -12,6 +12,7 @@
 #include "platform/filewrite.h"
 #include "platform/headless/headless.h"
 #include "platform/programdir.h"
+#include "preview.h"
 #include "shell/launch.h"
 
 #ifndef BRAZZEL_VERSION

@@ -10,11 +10,9 @@
 #include "files/delivered.h"
 #include "files/pictures.h"
 #include "platform/ascii.h"
-#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
-#include "platform/pngfile.h"
-#include "platform/pagescaler.h"
+#include "platform/offscreen.h"
 #include "program/program.h"
 #include "program/screen.h"
 #include "round/procedures.h"
@@ -50,19 +48,13 @@ constexpr int kAfterX = 545;
 constexpr int kListX = 5, kListY = 25, kListStep = 90;
 constexpr int16_t kNoClamp = -1;
 
-// A program of its own in a picture's directory, so that the game's loader reads the file
-// there as it reads it in the game directory.
+// A program of its own in a picture's directory, on a machine without a display, so that the
+// game's loader reads the file there as it reads it in the game directory.
 struct Reader {
-    static HeadlessOptions in(const fs::path& dir) {
-        HeadlessOptions o;
-        o.directory = dir.empty() ? fs::path(".") : dir;
-        return o;
-    }
-    explicit Reader(const fs::path& dir) : machine(in(dir), {}), p(machine) {
-        p.screen.setMode();
+    explicit Reader(const fs::path& dir) : machine(dir.empty() ? fs::path(".") : dir), p(machine) {
         setGamePalette(p.screen);
     }
-    HeadlessMachine machine;
+    OffscreenMachine machine;
     Program p;
 };
 
@@ -307,7 +299,9 @@ class Picker {
         s.setPages(0, 0);
         for (int j = 0; j < 5; ++j)
             if (at_[j]) drawAt(*at_[j], j == selected());
-        const int next = placing();
+        // The next position stands under the mouse; a finger points only when it taps, so on a
+        // touch screen there is none to draw before it.
+        const int next = p_.machine.pointerHovers() ? placing() : -1;
         const Position pointer = atPointer(p_.pointer);
         if (next >= 0) drawAt(pointer, true);
         for (int j = 0; j < 5; ++j)
@@ -379,6 +373,8 @@ int pick(Machine& machine, const Pictures& pictures, const std::optional<Positio
          Positions& chosen) {
     Picker picker(machine, pictures);
     picker.preparePage(false);
+    // A finger on the picture points and clicks, as in the main menu.
+    AwaitingInput pointing(machine, Awaiting::Pointer);
     try {
         return picker.run(start, chosen);
     } catch (const ProgramEnd& end) {
@@ -400,16 +396,6 @@ void drawPreview(Machine& machine, const Pictures& pictures, const Positions& at
         for (int j = 0; j < 5; ++j) picker.drawNumber(at[static_cast<size_t>(j)], j);
     if (pictures.glyphs && pictures.figure)
         draw(p, pictures.figureName, kCurrentX, kWeaponNameY, kStatusColours);
-}
-
-void writeWindowPng(Machine& machine, const fs::path& file) {
-    constexpr int kWidth = 640, kHeight = 480;
-    const std::vector<uint32_t> page = machine.screen().render();
-    std::vector<uint32_t> window(static_cast<size_t>(kWidth) * kHeight);
-    const PageScaler scaler(Rect{0, 0, kWidth, kHeight});
-    scaler.scale(page.data(), PageArea{0, 0, kPageWidth - 1, kPageHeight - 1}, window.data(),
-                 kWidth);
-    writePng(window, kWidth, kHeight, file);
 }
 
 std::string positionsText(const Positions& at) {

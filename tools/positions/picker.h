@@ -52,8 +52,6 @@ int pick(Machine& machine, const Pictures& pictures, const std::optional<Positio
 // The landscape with the figure (or its outline) at all five places, the round's status
 // panel above, on the visible page of `machine`.
 void drawPreview(Machine& machine, const Pictures& pictures, const Positions& at);
-// The visible page as the window shows it at 4:3, 640 x 480, as a PNG file.
-void writeWindowPng(Machine& machine, const std::filesystem::path& file);
 
 // Ten numbers, X and Y of each position, as the installation screen asks for them.
 std::string positionsText(const Positions& at);

@@ -1,0 +1,241 @@
+#include "installconverted.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "files/catalogue.h"
+#include "files/pictures.h"
+#include "platform/ascii.h"
+#include "platform/filewrite.h"
+#include "platform/offscreen.h"
+#include "program/program.h"
+#include "ui/prompt.h"
+
+namespace brazzel::convert {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kNothingWritten[] = "; nothing was written";
+constexpr char kNothingInstalled[] = "; nothing was installed";
+constexpr int kCoordinateDigits = 3;
+
+// What the installation screen would have said, after the reason in our words.
+std::string refused(const Refused& r) {
+    std::string why;
+    switch (r.why) {
+        case Refusal::FiguresFull:
+            why = "20 figures are installed already";
+            break;
+        case Refusal::LandscapesFull:
+            why = "20 landscapes are installed already";
+            break;
+        case Refusal::Delivered:
+            why = r.file + " is one of the game's own files";
+            break;
+        case Refusal::Installed:
+            why = r.file + " is the picture of an installed figure or landscape";
+            break;
+        case Refusal::Missing:
+            why = r.file + " is missing or empty";
+            break;
+        case Refusal::SameFiles:
+            why = "the pictures before and after the explosion are the same file";
+            break;
+        case Refusal::Taken:
+            why = "a file " + r.file + " is in the way of the installation";
+            break;
+    }
+    return "cannot install: " + why + " (the game says \"" + refusalText(r) + "\")" +
+           kNothingWritten;
+}
+
+// The files that this installation has written, taken away again when it does not happen, so
+// that the directory is left as it was found.
+class MadeFiles {
+   public:
+    void add(const fs::path& path) { paths_.push_back(path); }
+    void keep() { paths_.clear(); }
+    ~MadeFiles() {
+        std::error_code ec;
+        for (const fs::path& path : paths_) fs::remove(path, ec);
+    }
+
+   private:
+    std::vector<fs::path> paths_;
+};
+
+class Installation {
+   public:
+    Installation(const fs::path& directory, const ConvertedInstall& what)
+        : dir_(directory), what_(what), machine_(directory), p_(machine_), installer_(p_) {}
+
+    ~Installation() {
+        // Opening a missing catalogue made it empty; it goes again unless the installation
+        // stored one.
+        p_.files.closeAll();
+        if (opened_ && !keepCatalogue_) p_.files.remove(kCatalogueName);
+    }
+
+    InstallOutcome run(const ChoosePositions& choose) {
+        const bool landscape = what_.mode == Mode::Landscape;
+        if (!fieldFileName(what_.file))
+            return no(
+                "the file name must be up to 8 letters or digits with .bmp, as the "
+                "installation screen takes it: not " +
+                what_.file);
+        std::string name;
+        if (!fieldName(what_.name, name))
+            return no(
+                "the name must be up to 15 letters, digits, blanks or ! , - . ? as the "
+                "installation screen takes them: not \"" +
+                what_.name + "\"");
+        if (landscape && !fieldFileName(what_.after))
+            return no(
+                "the picture after the explosion must be named with up to 8 letters or "
+                "digits and .bmp: not " +
+                what_.after);
+
+        installer_.openAsTheMenuWould();
+        opened_ = true;
+        keepCatalogue_ = !installer_.startedEmpty();
+        const HeaderField kind = landscape ? kLandscapeCountField : kFigureCountField;
+        if (auto r = installer_.room(kind)) return no(refused(*r));
+        if (auto r = installer_.mayMove(what_.file)) return no(refused(*r));
+        const bool takeAfter = landscape && what_.afterBitmap.empty();
+        if (landscape) {
+            if (auto r = installer_.mayMove(what_.after)) return no(refused(*r));
+            if (auto r = installer_.sameFiles(what_.file, what_.after)) return no(refused(*r));
+            // An empty file counts as missing; the screen would delete it, this refusal keeps
+            // it.
+            if (takeAfter &&
+                (p_.files.find(what_.after).empty() || !installer_.present(what_.after)))
+                return no(refused({Refusal::Missing, what_.after}));
+        }
+        std::vector<Move> moves;
+        if (auto r = landscape ? installer_.landscapeMoves(what_.file, what_.after, moves)
+                               : installer_.figureMoves(what_.file, moves))
+            return no(refused(*r));
+        // The screen takes pictures that lie in the directory; this one puts them there, and
+        // never over a file.
+        for (const std::string* file : {&what_.file, &what_.after}) {
+            if (file == &what_.after && (!landscape || takeAfter)) continue;
+            if (!p_.files.find(*file).empty())
+                return no("cannot install: " + *file + " exists already in " + dir_.string() +
+                          kNothingWritten);
+        }
+
+        MadeFiles made;
+        if (!write(what_.file, what_.bitmap, made)) return {why_, {}, {}};
+        if (landscape && !takeAfter && !write(what_.after, what_.afterBitmap, made))
+            return {why_, {}, {}};
+        std::array<int, 10> positions = what_.positions;
+        if (landscape && choose) {
+            const std::string why = choose(positions);
+            if (!why.empty()) return no(why + kNothingInstalled);
+        }
+
+        // The screen's last test: the pictures are there, and not empty.
+        for (const Move& m : moves)
+            if (!installer_.present(m.file)) return no(refused({Refusal::Missing, m.file}));
+        if (landscape)
+            installer_.installLandscape(moves, name, positionPart(positions));
+        else
+            installer_.installFigure(moves, name);
+        made.keep();
+        keepCatalogue_ = true;
+        return {{}, name.substr(0, name.find_last_not_of(' ') + 1), moves};
+    }
+
+   private:
+    InstallOutcome no(std::string why) { return {std::move(why), {}, {}}; }
+
+    bool write(const std::string& file, const std::string& bitmap, MadeFiles& made) {
+        WriteFailure failure;
+        if (!writeFile(dir_ / file, bitmap, failure)) {
+            why_ = "cannot write " + file + ": " + describe(failure) + kNothingInstalled;
+            return false;
+        }
+        made.add(dir_ / file);
+        return true;
+    }
+
+    fs::path dir_;
+    const ConvertedInstall& what_;
+    OffscreenMachine machine_;
+    // No error trap: a failing file operation ends the installation with its reason.
+    Program p_;
+    Installer installer_;
+    bool opened_ = false, keepCatalogue_ = false;
+    std::string why_;
+};
+
+}  // namespace
+
+bool gameName(const fs::path& path) {
+    const std::string stem = path.stem().string();
+    if (upperCase(path.extension().string()) != upperCase(kBitmapExtension) || stem.empty() ||
+        stem.size() > static_cast<size_t>(kFileNameLength))
+        return false;
+    return std::all_of(stem.begin(), stem.end(),
+                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+}
+
+bool fieldFileName(const std::string& name) {
+    return !fs::path(name).has_parent_path() && gameName(name);
+}
+
+bool fieldName(const std::string& given, std::string& name) {
+    name = upperCase(given);
+    if (name.empty() || name.size() > static_cast<size_t>(kDisplayNameLength)) return false;
+    for (char c : name)
+        if (!fieldTakes(kDisplayNameLength, c)) return false;
+    name.resize(static_cast<size_t>(kDisplayNameLength), ' ');
+    return true;
+}
+
+std::string defaultAfter(const std::string& file) {
+    const fs::path path(file);
+    std::string stem = path.stem().string();
+    stem.resize(std::min(stem.size(), static_cast<size_t>(kFileNameLength - 1)));
+    const bool capitals = upperCase(stem) == stem;
+    return stem + (capitals ? "X" : "x") + path.extension().string();
+}
+
+bool parsePositions(const std::string& text, std::array<int, 10>& typed) {
+    std::istringstream in(text);
+    std::string word;
+    size_t n = 0;
+    while (in >> word) {
+        if (n == typed.size() || word.size() > static_cast<size_t>(kCoordinateDigits)) return false;
+        for (char c : word)
+            if (c < '0' || c > '9') return false;
+        typed[n++] = std::stoi(word);
+    }
+    return n == typed.size();
+}
+
+std::string positionPart(const std::array<int, 10>& typed) {
+    std::string part;
+    for (size_t i = 0; i < typed.size(); ++i)
+        part += positionField((i % 2 == 0 ? kTargetX : kTargetY).stored(typed[i]));
+    return part;
+}
+
+InstallOutcome installConverted(const fs::path& directory, const ConvertedInstall& what,
+                                const ChoosePositions& choose) {
+    std::error_code ec;
+    if (!fs::is_directory(directory, ec))
+        return {"no directory " + directory.string() + kNothingWritten, {}, {}};
+    try {
+        return Installation(directory, what).run(choose);
+    } catch (const PlatformFailure& failure) {
+        return {std::string("cannot install: ") + failure.what() + kNothingInstalled, {}, {}};
+    }
+}
+
+}  // namespace brazzel::convert

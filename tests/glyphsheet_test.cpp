@@ -15,9 +15,9 @@
 #include "glyph_fixture.h"
 #include "harness.h"
 #include "platform/headless/headless.h"
+#include "platform/pagescaler.h"
 #include "platform/pngfile.h"
 #include "platform/presentation.h"
-#include "platform/pagescaler.h"
 #include "program/screen.h"
 #include "ui/text.h"
 
@@ -74,7 +74,8 @@ TEST_F(GlyphSheet, GlyphsReadApart) {
     }
 
     const char* const confusable[] = {"UV", "Z2", "HA", "S5", "3D", "D0", "B8", "I1",
-                                      "GQ", "G0", "OQ", "O0", "?7", "?9", "EB", "EF"};
+                                      "GQ", "G0", "OQ", "O0", "?7", "?9", "EB", "EF",
+                                      "Q0", "B5", "14", "!I", "!1", ".,", ".-", ",-"};
     for (const char* pair : confusable)
         EXPECT_GE(difference(glyphs, pair[0], pair[1]), 5) << pair[0] << " and " << pair[1];
 }

@@ -10,8 +10,8 @@ namespace brazzel::fuzz {
 
 namespace {
 
-// A short play: the seed, a few readings of the clock, a mouse that moves and stands, keys,
-// a tone, the files it looked at and a screen change.
+// A short play: the seed, a few readings of the clock, a mouse that moves and stands, a
+// pointer that hovers and then not, keys, a tone, the files it looked at and a screen change.
 std::string play(bool withFiles, int frames) {
     RecordingWriter w("0.1.0");
     w.seed(std::nullopt);
@@ -27,6 +27,7 @@ std::string play(bool withFiles, int frames) {
         w.keys(nullptr, 0);
         w.call(CallKind::Frame);
         w.call(CallKind::Pause);
+        w.hovers(i % 50 < 40);
         if (i == 5) {
             const RecordedKey keys[] = {{'a', 0x1E}, {0, 0x3B}};
             w.keys(keys, 2);

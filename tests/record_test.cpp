@@ -98,6 +98,53 @@ TEST(Recording, AReplayShowsTheRecordedPagesAndWritesTheRecordedFilesAndSound) {
     EXPECT_TRUE(replay.audio() == machine.audio());
 }
 
+// A machine with a touch screen: no pointer hovers over the picture.
+class TouchMachine : public HeadlessMachine {
+   public:
+    using HeadlessMachine::HeadlessMachine;
+
+   protected:
+    bool hovering() const override { return false; }
+};
+
+TEST(Recording, AReplayOfATouchScreensPlayShowsTheMenuWithoutAPointer) {
+    test::TempDir played, replayed;
+    fillGameDirectory(played);
+    HeadlessOptions options;
+    options.directory = played.path();
+    TouchMachine machine(options,
+                         parseScript("wait 3\nmove 300 100\nwait 1\nclick 60 190\n"
+                                     "wait 1\nkey x\nwait 1\nclick 60 290\nwait 1\nkey x\n"));
+    std::vector<Page> pages;
+    std::string error;
+    Recording recording;
+    {
+        Recorder recorder(machine, played.path() / "play.brz", "test");
+        for (double t : {2.5, 3.5, 5.5})
+            machine.at(t, [&] { pages.push_back({recorder.calls(), machine.screen().render()}); });
+        ASSERT_EQ(runGame(machine), 0);
+        ASSERT_TRUE(recorder.finish(0, error)) << error;
+        ASSERT_TRUE(readRecording(recorder.bytes(), recording, error)) << error;
+    }
+
+    // Replayed where a mouse would hover: the menu still has no pointer.
+    ASSERT_TRUE(placeRecordedFiles(recording, replayed.path(), error)) << error;
+    HeadlessOptions again;
+    again.directory = replayed.path();
+    again.startTime = 0;
+    again.tailSeconds = INFINITY;
+    HeadlessMachine replay(again, {});
+    size_t compared = 0;
+    ReplayOptions how;
+    how.afterCall = [&](Machine& m, size_t calls) {
+        for (; compared < pages.size() && pages[compared].calls == calls; ++compared)
+            EXPECT_TRUE(m.screen().render() == pages[compared].pixels) << "page " << compared;
+    };
+    Replayer replayer(replay, recording, how);
+    replayer.finish(runGame(replay));
+    EXPECT_EQ(compared, pages.size());
+}
+
 int run(const std::string& arguments) {
     const int status = std::system((std::string(BRAZZEL_EXECUTABLE) + " " + arguments).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

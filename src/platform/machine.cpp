@@ -73,6 +73,10 @@ std::optional<double> Machine::fixedSeed() {
     return tap_ ? tap_->seed(*this) : seed();
 }
 
+bool Machine::pointerHovers() {
+    return tap_ ? tap_->hovers(*this) : hovering();
+}
+
 void Machine::touchFile(std::string_view name) {
     if (tap_) tap_->file(*this, name);
 }

@@ -130,7 +130,7 @@ class Machine {
     }
     // Whether a pointer stands over the picture between clicks (a mouse); a touch screen has
     // none, so a pointer drawn there would stand where no finger is.
-    virtual bool pointerHovers() const { return true; }
+    bool pointerHovers();
 
    protected:
     friend class MachineTap;
@@ -144,6 +144,8 @@ class Machine {
     virtual void readMouse(MouseRegisters& registers) = 0;
     virtual double timeOfDay() = 0;
     virtual std::optional<double> seed() const { return std::nullopt; }
+    // What pointerHovers answers.
+    virtual bool hovering() const { return true; }
 
     // The speaker's output, which plays the tone timeline that the machine keeps. The sample
     // that it plays now, counted in samples of the timeline.
@@ -200,6 +202,7 @@ class MachineTap {
     virtual void mouse(Machine& m, MouseRegisters& r) { m.readMouse(r); }
     virtual double now(Machine& m) { return m.timeOfDay(); }
     virtual std::optional<double> seed(Machine& m) { return m.seed(); }
+    virtual bool hovers(Machine& m) { return m.hovering(); }
     // Keys pressed since the last read are in `arriving`; those that reach the game go into
     // `buffer`.
     virtual void takeKeys(KeyBuffer& arriving, KeyBuffer& buffer) {
@@ -218,6 +221,7 @@ class MachineTap {
     static void readMouse(Machine& m, MouseRegisters& r) { m.readMouse(r); }
     static double timeOfDay(Machine& m) { return m.timeOfDay(); }
     static std::optional<double> backendSeed(Machine& m) { return m.seed(); }
+    static bool pointerHovering(Machine& m) { return m.hovering(); }
     // The keys pressed since the game last read the keyboard.
     static KeyBuffer& arrivingKeys(Machine& m) { return m.arriving_; }
 };

@@ -135,6 +135,12 @@ std::optional<double> Recorder::seed(Machine& m) {
     return value;
 }
 
+bool Recorder::hovers(Machine& m) {
+    const bool value = pointerHovering(m);
+    writer_.hovers(value);
+    return value;
+}
+
 void Recorder::takeKeys(KeyBuffer& arriving, KeyBuffer& buffer) {
     RecordedKey taken[KeyBuffer::kCapacity + 1];
     size_t count = 0;

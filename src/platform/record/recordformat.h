@@ -26,6 +26,8 @@ enum Record : uint8_t {
     kBeep,
     kNowOnGrid,
     kAwaitOnGrid,
+    kHovers,
+    kNoHover,
     kMark = 0x20,
     kFile,
     kEnd,

@@ -59,6 +59,8 @@ const char* callName(CallKind kind) {
             return "tone";
         case CallKind::Beep:
             return "beep";
+        case CallKind::Hover:
+            return "pointer hover";
     }
     return "?";
 }
@@ -168,6 +170,11 @@ void RecordingWriter::seed(std::optional<double> seed) {
     b.byte(seed ? 1 : 0);
     if (seed) b.fixed(bitsOf(*seed), 8);
     record(b.data, b.size, false);
+}
+
+void RecordingWriter::hovers(bool hovers) {
+    const uint8_t byte = hovers ? kHovers : kNoHover;
+    record(&byte, 1, true);
 }
 
 void RecordingWriter::call(CallKind kind) {
@@ -286,6 +293,9 @@ std::string encodeRecording(const Recording& r) {
                 break;
             case CallKind::Tone:
                 writer.tone(c.a, static_cast<float>(c.value));
+                break;
+            case CallKind::Hover:
+                writer.hovers(c.a != 0);
                 break;
             default:
                 writer.call(c.kind);

@@ -14,6 +14,8 @@
 //           (zigzag varints); "still": the previous state again, nothing more
 //   keys    their number (varint), then character and scan code of each; "no keys": none
 //   seed    a flag byte and, when it is 1, the seed's 8 bytes
+//   hovers, "no hover": whether a pointer stands over the picture (a mouse) or not (a touch
+//           screen): nothing more
 //   frame, pause, await, beep: nothing; delay: the seconds' 8 bytes; tone: the frequency
 //           (varint) and the length in ticks (4 bytes of a float)
 //   await   besides, when the input came: the time of day as "now" carries it, in either form
@@ -45,13 +47,15 @@ enum class CallKind : uint8_t {
     Delay,
     Tone,
     Beep,
+    Hover,
 };
 
 // What one call handed the game (or, for delay and tone, what the game asked for).
 struct RecordedCall {
     CallKind kind = CallKind::Frame;
     double value = 0;             // now, seed, delay; await: when the input came; tone: its ticks
-    int32_t a = 0, b = 0, c = 0;  // mouse: buttons, x, y; seed: 1 when there is one; tone: Hz
+    int32_t a = 0, b = 0, c = 0;  // mouse: buttons, x, y; seed: 1 when there is one; tone: Hz;
+                                  // hover: 1 when a pointer hovers
     uint32_t firstKey = 0, keyCount = 0;  // keys: in Recording::keys
 };
 
@@ -85,7 +89,7 @@ inline constexpr char kRecordingMagic[] = "BRZREC";
 // for every wait of the game, coarse enough that a wait loop's readings, a millisecond
 // apart, differ little and compress well.
 inline constexpr double kClockGrid = 4096;
-inline constexpr int kRecordingFormat = 1;
+inline constexpr int kRecordingFormat = 2;
 
 // Collects the records of a play. Appending touches only a buffer reserved in advance;
 // compressing and taking the bytes is left to flush(), at a screen change and at the end.
@@ -100,6 +104,7 @@ class RecordingWriter {
     void mouse(int buttons, int x, int y);
     void keys(const RecordedKey* keys, size_t count);
     void seed(std::optional<double> seed);
+    void hovers(bool hovers);
     void call(CallKind kind);  // frame, pause, beep
     void await(double when);
     void delay(double seconds);

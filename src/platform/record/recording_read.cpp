@@ -182,6 +182,11 @@ bool BodyReader::one() {
         case kBeep:
             call.kind = CallKind::Beep;
             return add(call);
+        case kHovers:
+        case kNoHover:
+            call.kind = CallKind::Hover;
+            call.a = kind == kHovers;
+            return add(call);
         case kDelay:
             call.kind = CallKind::Delay;
             if (!fixed(v, 8)) return false;

@@ -180,6 +180,12 @@ std::optional<double> Replayer::seed(Machine& m) {
     return c.value;
 }
 
+bool Replayer::hovers(Machine& m) {
+    const RecordedCall& c = expect(CallKind::Hover);
+    afterCall(m);
+    return c.a != 0;
+}
+
 void Replayer::takeKeys(KeyBuffer& arriving, KeyBuffer& buffer) {
     const RecordedCall& c = expect(CallKind::Keys);
     controls(machine_);

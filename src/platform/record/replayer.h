@@ -55,6 +55,7 @@ class Replayer : public MachineTap {
     void mouse(Machine& m, MouseRegisters& r) override;
     double now(Machine& m) override;
     std::optional<double> seed(Machine& m) override;
+    bool hovers(Machine& m) override;
     void takeKeys(KeyBuffer& arriving, KeyBuffer& buffer) override;
     void tone(int frequency, float ticks) override;
     void beep() override;

@@ -277,7 +277,7 @@ void WebMachine::pointWithFinger(bool finger) {
     impl_->touched = finger;
 }
 
-bool WebMachine::pointerHovers() const {
+bool WebMachine::hovering() const {
     return !impl_->touched;
 }
 

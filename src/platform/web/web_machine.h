@@ -24,7 +24,6 @@ class WebMachine : public RealTimeMachine {
     WebMachine(std::filesystem::path directory, const char* canvas);
     ~WebMachine() override;
 
-    bool pointerHovers() const override;
     // The page knows first what the player points with (a finger or a mouse).
     void pointWithFinger(bool finger);
 
@@ -33,6 +32,7 @@ class WebMachine : public RealTimeMachine {
     const float* renderAudio(int count);
 
    protected:
+    bool hovering() const override;
     void showFrame() override;
     void pacedDelay(double seconds) override;
     void readMouse(MouseRegisters& registers) override;

@@ -364,6 +364,21 @@ TEST_P(Stopped, AKillWhileTheStartPutsTheUpdateRightLeavesItToTheNextStart) {
                 u.name, kills, left.size(), damaged);
 }
 
+// The update on `dir`, the calls that `failing` picks failing with EIO, the trap answered
+// with `answer`: what went to the trap.
+std::vector<std::string> updateFailing(const Update& u, const fs::path& dir,
+                                       const std::function<bool(int64_t)>& failing, Answer answer) {
+    std::vector<std::string> trapped;
+    playUpdate(
+        u, dir,
+        [&failing](int64_t call) {
+            errno = EIO;
+            return failing(call);
+        },
+        trapped, answer);
+    return trapped;
+}
+
 // A fault that lasts from call k on: the error trap's end finds the undo failing too, and
 // the next start puts the directory right.
 TEST_P(Stopped, AFaultThatLastsIsPutRightByTheNextStart) {
@@ -371,17 +386,12 @@ TEST_P(Stopped, AFaultThatLastsIsPutRightByTheNextStart) {
     for (int64_t k = 1; k <= calls; ++k) {
         TempDir dir;
         write(dir.path(), before);
-        std::vector<std::string> trapped;
-        playUpdate(
-            u, dir.path(),
-            [k](int64_t call) {
-                errno = EIO;
-                return call >= k;
-            },
-            trapped);
+        const std::vector<std::string> trapped = updateFailing(
+            u, dir.path(), [k](int64_t call) { return call >= k; }, Answer::End);
         EXPECT_FALSE(trapped.empty()) << "call " << k;
         EXPECT_EQ(startAgain(u, dir.path(), before, after), "")
-            << "failing from call " << k << " of " << calls << " on: " << trapped.front();
+            << "failing from call " << k << " of " << calls
+            << " on: " << (trapped.empty() ? "" : trapped.front());
     }
 }
 
@@ -392,14 +402,8 @@ TEST_P(Stopped, TwoFailuresInARowAndARetryEndAsWithoutThem) {
     for (int64_t k = 1; k <= calls; ++k) {
         TempDir dir;
         write(dir.path(), before);
-        std::vector<std::string> trapped;
-        playUpdate(
-            u, dir.path(),
-            [k](int64_t call) {
-                errno = EIO;
-                return call == k || call == k + 1;
-            },
-            trapped, Answer::Retry);
+        const std::vector<std::string> trapped = updateFailing(
+            u, dir.path(), [k](int64_t call) { return call == k || call == k + 1; }, Answer::Retry);
         EXPECT_FALSE(trapped.empty()) << "call " << k;
         EXPECT_EQ(differences(gameFiles(listingOf(dir.path())), after), "")
             << "failing at calls " << k << " and " << k + 1 << " of " << calls << ": "

@@ -141,14 +141,12 @@ DotCosts dotCosts(const Colour& c) {
 
 // The dot costs of each pixel of row y of a landscape, by the mean colour of the pixel and
 // its eight neighbours: a camera's noise turns single pixels' hues, but hardly those of the
-// mean. `columns` holds the column sums; the caller keeps it from row to row, so that no row
-// allocates.
-void rowDotCosts(const Picture& picture, int y, std::vector<Colour>& columns,
-                 std::vector<DotCosts>& costs) {
+// mean.
+void rowDotCosts(const Picture& picture, int y, std::vector<DotCosts>& costs) {
     const int w = picture.width, h = picture.height;
     const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
     // The sums of each column's three pixels, then of three columns.
-    columns.assign(static_cast<size_t>(w), Colour{});
+    std::vector<Colour> columns(static_cast<size_t>(w), Colour{});
     for (int x = 0; x < w; ++x)
         for (int sy = y0; sy <= y1; ++sy) {
             const Colour c = shown(picture.at(x, sy));
@@ -177,14 +175,13 @@ constexpr float kErrorLimit = 255.0f;
 void diffuse(const Picture& picture, bool figure, bool byHue, std::vector<uint8_t>& out) {
     const int w = picture.width, h = picture.height;
     std::vector<DotCosts> costs(byHue ? size_t(w) : 0);
-    std::vector<Colour> columns(costs.size());
     // The error still to be spread, for this row and the next, with a pixel to spare on
     // either side so that the edges need no test.
     std::vector<std::array<float, 3>> here(static_cast<size_t>(w) + 2), below(here.size());
     for (int y = 0; y < h; ++y) {
         std::fill(below.begin(), below.end(), std::array<float, 3>{});
         const int dir = y % 2 == 0 ? 1 : -1;
-        if (byHue) rowDotCosts(picture, y, columns, costs);
+        if (byHue) rowDotCosts(picture, y, costs);
         for (int i = 0; i < w; ++i) {
             const int x = dir > 0 ? i : w - 1 - i;
             const size_t at = static_cast<size_t>(y) * w + x;

@@ -189,19 +189,17 @@ var Module = (function () {
   // than this to fill 630 x 290.
   var kShrinkAbovePixels = 16e6;
 
-  async function convert(event) {
-    event.preventDefault();
-    if (document.activeElement) document.activeElement.blur();
+  // The panel's picture as the browser decodes it, in the program's memory while `use` runs
+  // with its place, width and height and the file name's place there; `use` returns the
+  // program's answer ("" for done). Resolves with what to say when it cannot be done, else "".
+  async function withPicture(use) {
     var file = document.getElementById('picture').files[0];
-    var name = document.getElementById('name').value.trim().toUpperCase();
-    var kind = Number(document.getElementById('kind').value);
-    var dither = document.getElementById('dither').checked ? 1 : 0;
-    if (!file) return say('Choose a picture first.', true);
+    if (!file) return 'Choose a picture first.';
     var bitmap;
     try {
       bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
     } catch (e) {
-      return say(file.name + ': the browser cannot read this picture.', true);
+      return file.name + ': the browser cannot read this picture.';
     }
     var w = bitmap.width, h = bitmap.height;
     if (w * h > kShrinkAbovePixels) {
@@ -221,20 +219,79 @@ var Module = (function () {
     if (!at || !nameAt) {
       Module._free(at);
       Module._free(nameAt);
-      return say('Not enough memory for this picture.', true);
+      return 'Not enough memory for this picture.';
     }
     Module.HEAPU8.set(pixels, at);
-    Module.stringToUTF8(name, nameAt, 16);
-    var why = text(Module._brazzel_web_convert(kind, dither, at, w, h, nameAt));
+    Module.stringToUTF8(fileName(), nameAt, 16);
+    var why = text(use(at, w, h, nameAt));
     Module._free(at);
     Module._free(nameAt);
+    return why;
+  }
+
+  function fileName() {
+    return document.getElementById('name').value.trim().toUpperCase();
+  }
+  function kind() {
+    return Number(document.getElementById('kind').value);
+  }
+  function dither() {
+    return document.getElementById('dither').checked ? 1 : 0;
+  }
+
+  async function convert(event) {
+    event.preventDefault();
+    if (document.activeElement) document.activeElement.blur();
+    var name = fileName(), mode = kind();
+    var why = await withPicture(function (at, w, h, nameAt) {
+      return Module._brazzel_web_convert(mode, dither(), at, w, h, nameAt);
+    });
     if (why) return say(why, true);
     await backend().stored();
-    var how = kind === 0 ? 'OPTIONEN, 4, 1 (FIGUR)' : 'OPTIONEN, 4, 2 (LANDSCHAFT)';
-    var what = kind === 2 ? ' as the picture after the explosion' :
-               kind === 1 ? ' as the picture before the explosion' : '';
+    var how = mode === 0 ? 'OPTIONEN, 4, 1 (FIGUR)' : 'OPTIONEN, 4, 2 (LANDSCHAFT)';
+    var what = mode === 2 ? ' as the picture after the explosion' :
+               mode === 1 ? ' as the picture before the explosion' : '';
     say(name + '.BMP is in the game directory. Install ' + name + what + ' through ' + how + '.');
     document.getElementById('upload').reset();
+  }
+
+  // Installed at once, as OPTIONEN, 4 would install it: a landscape with its picture after the
+  // explosion made from it and the five positions chosen on the game's screen, where the panel
+  // makes room for the picture meanwhile. The program says when it is done.
+  var installed = null;
+  async function install() {
+    if (document.activeElement) document.activeElement.blur();
+    var form = document.getElementById('upload');
+    var title = document.getElementById('title');
+    title.required = true;
+    var valid = form.reportValidity();
+    title.required = false;
+    if (!valid) return;
+    var mode = kind(), panel = document.getElementById('panel');
+    var size = Module.lengthBytesUTF8(title.value) + 1;
+    var titleAt = Module._malloc(size);
+    if (!titleAt) return say('Not enough memory for this picture.', true);
+    Module.stringToUTF8(title.value.toUpperCase(), titleAt, size);
+    var done = new Promise(function (resolve) { installed = resolve; });
+    var why = await withPicture(function (at, w, h, nameAt) {
+      return Module._brazzel_web_install(mode, dither(), at, w, h, nameAt, titleAt);
+    });
+    Module._free(titleAt);
+    if (why) {
+      installed = null;
+      return say(why, true);
+    }
+    if (mode === 1) {
+      say('Choose the five positions in the picture: a tap or a click where a figure is to stand ' +
+          '(its feet), then ENTER; ESC installs nothing.');
+      panel.open = false;
+    }
+    var said = await done;
+    panel.open = true;
+    await backend().stored();
+    var ok = /^installed /.test(said);
+    say(ok ? said.charAt(0).toUpperCase() + said.slice(1) + '.' : said, !ok);
+    if (ok) form.reset();
   }
 
   // ---- the game directory as one archive ----
@@ -281,16 +338,25 @@ var Module = (function () {
   document.getElementById('upload').addEventListener('submit', function (e) {
     convert(e).catch(function (error) { say(String(error), true); });
   });
+  document.getElementById('install').addEventListener('click', function () {
+    install().catch(function (error) { say(String(error), true); });
+  });
+  document.getElementById('kind').addEventListener('change', function (e) {
+    // A landscape after the atom bomb is installed with its landscape, made from the same picture.
+    document.getElementById('install').disabled = e.target.value === '2';
+  });
   document.getElementById('export').addEventListener('click', exportDirectory);
   document.getElementById('import').addEventListener('change', function (e) {
     importDirectory(e).catch(function (error) { say(String(error), true); });
   });
   document.getElementById('picture').addEventListener('change', function (e) {
-    // Each picture chosen names the file anew, after a refused one too.
+    // Each picture chosen names the file anew, after a refused one too, and the figure or
+    // landscape in the round the same.
     var name = document.getElementById('name');
     if (e.target.files[0]) {
       name.value = e.target.files[0].name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '')
                      .slice(0, 8).toUpperCase();
+      document.getElementById('title').value = name.value;
     }
   });
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
@@ -318,6 +384,10 @@ var Module = (function () {
           'and pictures will be gone after a reload. Export the game directory to keep them.', true);
     },
     brazzelAwaiting: awaiting,
+    brazzelInstalled: function (said) {
+      if (installed) installed(said);
+      installed = null;
+    },
     brazzelEnded: function () {
       document.getElementById('ended').classList.add('shown');
     },

@@ -80,6 +80,13 @@ class Machine {
         while (!readKey().empty()) {
         }
     }
+    // Forgets every key pressed so far, those not yet read included: for a screen of its own
+    // that the player has left, whose keys are not the game's.
+    void forgetKeys() {
+        keys_.clear();
+        arriving_.clear();
+        pendingScan_.reset();
+    }
     // Waits for a key and returns one byte; an extended key gives a zero byte now and its
     // scan code at the next call.
     char waitKey();

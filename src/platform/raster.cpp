@@ -84,6 +84,23 @@ void Raster::setTextMode() {
     changes_.addAll();
 }
 
+void Raster::copyFrom(const Raster& other) {
+    pages_ = other.pages_;
+    palette_ = other.palette_;
+    drawing_ = other.drawing_;
+    visible_ = other.visible_;
+    clip_ = other.clip_;
+    viewportRelative_ = other.viewportRelative_;
+    pen_ = other.pen_;
+    textForeground_ = other.textForeground_;
+    textRow_ = other.textRow_;
+    textColumn_ = other.textColumn_;
+    textMode_ = other.textMode_;
+    textBackground_ = other.textBackground_;
+    cells_ = other.cells_;
+    changes_.addAll();
+}
+
 void Raster::setPages(int drawing, int visible) {
     while (drawing < 0 || drawing > 1 || visible < 0 || visible > 1)
         trap_.raise("Illegal function call: no such page");

@@ -47,6 +47,9 @@ class Raster {
     void setMode();
     // The 80 x 25 character screen; graphics drawing is not shown until setMode again.
     void setTextMode();
+    // Everything that drawing and the modes change, as `other` holds it (the trap stays this
+    // one's): for a screen that borrows the machine and hands the game's screen back after.
+    void copyFrom(const Raster& other);
     bool inTextMode() const { return textMode_; }
 
     void setPages(int drawing, int visible);

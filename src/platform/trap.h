@@ -25,6 +25,7 @@ class Trap {
 
     void install(Handler handler) { handler_ = std::move(handler); }
     void remove() { handler_ = nullptr; }
+    const Handler& handler() const { return handler_; }
     bool installed() const { return static_cast<bool>(handler_); }
 
     // Returns when the handler answers retry; the caller then performs its operation again.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "files/catalogue.h"
@@ -207,16 +206,20 @@ std::string defaultAfter(const std::string& file) {
 }
 
 bool parsePositions(const std::string& text, std::array<int, 10>& typed) {
-    std::istringstream in(text);
-    std::string word;
-    size_t n = 0;
-    while (in >> word) {
-        if (n == typed.size() || word.size() > static_cast<size_t>(kCoordinateDigits)) return false;
-        for (char c : word)
-            if (c < '0' || c > '9') return false;
-        typed[n++] = std::stoi(word);
+    size_t n = 0, at = 0;
+    const auto blank = [&](size_t i) { return std::isspace(static_cast<unsigned char>(text[i])); };
+    for (;;) {
+        while (at < text.size() && blank(at)) ++at;
+        if (at == text.size()) return n == typed.size();
+        const size_t start = at;
+        int value = 0;
+        for (; at < text.size() && !blank(at); ++at) {
+            if (text[at] < '0' || text[at] > '9') return false;
+            value = value * 10 + (text[at] - '0');
+        }
+        if (n == typed.size() || at - start > static_cast<size_t>(kCoordinateDigits)) return false;
+        typed[n++] = value;
     }
-    return n == typed.size();
 }
 
 std::string positionPart(const std::array<int, 10>& typed) {

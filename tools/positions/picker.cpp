@@ -1,8 +1,7 @@
 #include "picker.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
@@ -66,10 +65,13 @@ std::string whatItIs(const fs::path& file, Warning warning) {
         case Warning::FileMissing:
             return "an empty file";
         case Warning::NotABitmap: {
-            std::ifstream in(file, std::ios::binary);
             char head[16] = {};
-            in.read(head, sizeof head);
-            const auto kind = convert::pictureKind(std::string_view(head, size_t(in.gcount())));
+            size_t got = 0;
+            if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+                got = std::fread(head, 1, sizeof head, in);
+                std::fclose(in);
+            }
+            const auto kind = convert::pictureKind(std::string_view(head, got));
             return kind ? "a " + *kind + " picture, not one of the game's 16-colour bitmaps"
                         : kNotAPicture;
         }
@@ -399,18 +401,24 @@ void drawPreview(Machine& machine, const Pictures& pictures, const Positions& at
 }
 
 std::string positionsText(const Positions& at) {
-    std::ostringstream out;
-    for (size_t j = 0; j < at.size(); ++j) out << (j ? " " : "") << at[j].x << " " << at[j].y;
-    return out.str();
+    std::string out;
+    for (const Position& a : at) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(a.x);
+        out += ' ';
+        out += std::to_string(a.y);
+    }
+    return out;
 }
 
 std::string positionsReport(const Positions& at) {
-    std::ostringstream out;
+    std::string out;
     for (size_t j = 0; j < at.size(); ++j) {
-        out << "X WERT DER " << j + 1 << ". POSITION  " << at[j].x << "\n";
-        out << "Y WERT DER " << j + 1 << ". POSITION  " << at[j].y << "\n";
+        const std::string n = std::to_string(j + 1);
+        out += "X WERT DER " + n + ". POSITION  " + std::to_string(at[j].x) + "\n";
+        out += "Y WERT DER " + n + ". POSITION  " + std::to_string(at[j].y) + "\n";
     }
-    return out.str();
+    return out;
 }
 
 }  // namespace brazzel::positions

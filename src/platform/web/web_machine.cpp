@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ EM_JS(int, brazzel_points_with_finger, (),
       { return Module.brazzelPointsWithFinger && Module.brazzelPointsWithFinger() ? 1 : 0; });
 EM_JS(void, brazzel_awaiting, (const char* what),
       { Module.brazzelBackend.awaiting(UTF8ToString(what)); });
+EM_JS(void, brazzel_tell_page, (const char* handler, const char* text), {
+    const f = Module[UTF8ToString(handler)];
+    if (f) f(UTF8ToString(text));
+});
 
 namespace brazzel {
 
@@ -82,6 +87,9 @@ struct WebMachine::Impl {
     std::vector<int16_t> samples;
     std::vector<float> output;
 
+    std::function<void()> task;  // the page's, for the end of the next frame wait
+    bool inTask = false;
+
     Impl(WebMachine& m, const char* selector) : machine(m), canvas(selector) {}
 
     void present() {
@@ -112,6 +120,20 @@ struct WebMachine::Impl {
         brazzel_next_frame();
         machine.pauses().frameWaited();
         takePointer();
+        runTask();
+    }
+
+    // The task's own frame waits go on with the game's waiting.
+    void runTask() {
+        if (!task || inTask) return;
+        const std::function<void()> now = std::move(task);
+        task = nullptr;
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running(inTask);
+        now();
     }
 
     // The mouse's latest place, once a frame: on a slow device the moves come faster than the
@@ -273,6 +295,22 @@ void WebMachine::pacedDelay(double seconds) {
     }
 }
 
+bool WebMachine::runBetweenFrames(std::function<void()> task) {
+    if (impl_->task || impl_->inTask) return false;
+    impl_->task = std::move(task);
+    return true;
+}
+
+void WebMachine::forgetInput() {
+    forgetKeys();
+    buttons().read(0);
+    impl_->buttonsHeld = 0;
+}
+
+WebMachine* WebMachine::forPage() {
+    return pageMachine;
+}
+
 void WebMachine::pointWithFinger(bool finger) {
     impl_->touched = finger;
 }
@@ -313,6 +351,10 @@ int64_t WebMachine::toneReserve() const {
 
 void announceGameEnd(int status) {
     brazzel_game_ended(status);
+}
+
+void tellPage(const char* handler, const std::string& text) {
+    brazzel_tell_page(handler, text.c_str());
 }
 
 }  // namespace brazzel

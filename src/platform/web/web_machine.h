@@ -4,7 +4,9 @@
 // blocking loops stay as they are: the waits of frame(), pause() and delay() hand the browser
 // its turn (the program is built with Asyncify) and take the events that came meanwhile.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/realtime.h"
 
@@ -27,6 +29,16 @@ class WebMachine : public RealTimeMachine {
     // The page knows first what the player points with (a finger or a mouse).
     void pointWithFinger(bool finger);
 
+    // Work of the page's on this machine while the game runs (a screen of its own): done at the
+    // end of the game's next frame wait, the game waiting meanwhile. One at a time: false when
+    // one is waiting or running already.
+    bool runBetweenFrames(std::function<void()> task);
+    // Forgets the keys and mouse buttons taken so far, which were a screen of the page's and
+    // not the game's.
+    void forgetInput();
+    // The machine that the page's calls reach; null before it is made.
+    static WebMachine* forPage();
+
     // The audio output asks for the next `count` samples, -1..1; the pointer stays valid until
     // the next call.
     const float* renderAudio(int count);
@@ -47,5 +59,7 @@ class WebMachine : public RealTimeMachine {
 
 // Tells the page that the game has ended with this status.
 void announceGameEnd(int status);
+// Calls the page's Module[handler] with the text, if the page has one.
+void tellPage(const char* handler, const std::string& text);
 
 }  // namespace brazzel

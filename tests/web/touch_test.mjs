@@ -1,5 +1,7 @@
 // The page on touch screens alone, in headless Chromium: a phone (390 x 844) plays the whole
-// game by taps, the key bar and the device keyboard's text field, never a key event; a tablet
+// game by taps, the key bar and the device keyboard's text field, never a key event, and
+// installs a figure and a landscape straight from the panel, the landscape's positions tapped
+// in the picker, as brazzel-convert --install installs them on this machine; a tablet
 // in both orientations shows the key bar beside a 4:3 picture and takes a few taps. The
 // headless build plays the same steps (a tap on the picture that stands for a key as that key,
 // a tap in a round as a click where the crosshair's corner then stands), and the pages must
@@ -36,6 +38,16 @@ function check(ok, what) {
 const picture = path.join(work, 'katze.png');
 fs.writeFileSync(picture, png(60, 80, (x, y) => (Math.hypot(x - 30, y - 40) < 25 ? [250, 200, 40, 255]
                                                                                    : [30, 90, 200, 255])));
+
+// A figure and a landscape to install straight from the panel, and the five places tapped in
+// the picker for the landscape's positions (a tap puts a figure's feet there).
+const heldPicture = path.join(work, 'held.png');
+fs.writeFileSync(heldPicture, png(40, 90, (x, y) => (y < 30 ? [200, 40, 40, 255] : x < 20 ? [20, 20, 20, 255]
+                                                                                 : [240, 240, 240, 255])));
+const strandPicture = path.join(work, 'strand.png');
+fs.writeFileSync(strandPicture, png(320, 160, (x, y) => (y < 70 ? [90, 160, 250, 255]
+                                                                 : [230 - (x % 40), 200, 120 - y / 4, 255])));
+const kPickerTaps = [[100, 250], [200, 300], [300, 280], [420, 320], [560, 340]];
 
 // ---- the steps: what the headless build plays, and what the finger does on the page ----
 const actions = {};
@@ -128,6 +140,30 @@ playHeadless('revisit', revisit);
 const referenceFiles = {};
 for (const name of ['brazzel.ini', 'brazzel.dat']) referenceFiles[name] = fs.readFileSync(path.join(referenceDir, name));
 playHeadless('play again', again);
+// The picker as brazzel-positions shows it on this machine after the same five clicks, on the
+// pictures that brazzel-convert makes of the landscape.
+const pickerDir = path.join(work, 'picker');
+fs.mkdirSync(pickerDir);
+fs.copyFileSync(path.join(referenceDir, 'schrift1.bmp'), path.join(pickerDir, 'schrift1.bmp'));
+for (const [mode, file] of [['--landscape', 'strand.bmp'], ['--destroyed', 'strandx.bmp']]) {
+  const made = spawnSync(path.join(options.host, 'game', 'brazzel-convert'), [mode, strandPicture, path.join(pickerDir, file)],
+                         { encoding: 'utf8' });
+  check(made.status === 0, `brazzel-convert makes ${file} (${made.stderr.trim()})`);
+}
+// The picker after clicks at these points of the page, as brazzel-positions shows it here, as
+// a reference picture (base64); and the ten numbers that it writes.
+function pickerReference(points) {
+  const script = path.join(work, 'pick.txt');
+  fs.writeFileSync(script, ['wait 0.5', ...points.flatMap(([x, y]) => [`click ${x} ${y}`, 'wait 0.1']),
+                            'shot picker', 'key ENTER'].join('\n') + '\n');
+  const run = spawnSync(path.join(options.host, 'game', 'brazzel-positions'),
+                        ['--headless', '--script', script, '--shots', pickerDir,
+                         path.join(pickerDir, 'strand.bmp'), path.join(pickerDir, 'strandx.bmp')], { encoding: 'utf8' });
+  check(run.status === 0, `brazzel-positions takes the five clicks (${run.stderr.trim()})`);
+  return { picture: fs.readFileSync(path.join(pickerDir, 'picker.png')).toString('base64'),
+           positions: fs.readFileSync(path.join(pickerDir, 'strand.pos'), 'utf8').trim() };
+}
+
 const references = {};
 for (const file of fs.readdirSync(referenceShots))
   references[file.replace(/\.png$/, '')] = fs.readFileSync(path.join(referenceShots, file)).toString('base64');
@@ -146,6 +182,152 @@ async function uploadFigure() {
   const said = await page.$eval('#status', (e) => e.textContent);
   check(/KATZE\.BMP is in the game directory/.test(said), `the upload by taps is converted ("${said}")`);
   await page.tap('#panel summary');
+}
+
+// The game directory of the page, every file by its name in small letters.
+async function pageDirectory(g) {
+  const files = await g.page.evaluate(() => {
+    const dir = Module.brazzelBackend.directory();
+    return Module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..')
+      .map((n) => [n.toLowerCase(), Array.from(Module.FS.readFile(dir + '/' + n))]);
+  });
+  return new Map(files.map(([name, bytes]) => [name, Buffer.from(bytes)]));
+}
+
+function hostDirectory(dir) {
+  return new Map(fs.readdirSync(dir).map((n) => [n.toLowerCase(), fs.readFileSync(path.join(dir, n))]));
+}
+
+// The names of the files that differ between two directories, or are in one only.
+function differing(a, b) {
+  const names = new Set([...a.keys(), ...b.keys()]);
+  return [...names].filter((n) => !a.has(n) || !b.has(n) || !a.get(n).equals(b.get(n))).sort();
+}
+
+// A picture of the panel installed at once: what the panel says when it is done.
+async function installFromPanel(g, picture, kind, during = async () => {}) {
+  const page = g.page;
+  await page.tap('#panel summary');
+  await (await page.$('#picture')).uploadFile(picture);
+  await page.select('#kind', kind);
+  await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+  await page.tap('#install');
+  await during();
+  await page.waitForFunction(() => /^(Installed|[a-z])/.test(document.getElementById('status').textContent),
+                             { timeout: 20000 });
+  const said = await page.$eval('#status', (e) => e.textContent);
+  if (await page.$eval('#panel', (e) => e.open)) await page.tap('#panel summary');
+  return said;
+}
+
+// How much of the playfield the canvas shows as the reference picture shows it.
+function playfieldShare(g, name) {
+  return g.page.evaluate((name) => {
+    const want = window.brazzelReference[name].data;
+    const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+    let same = 0, all = 0;
+    for (let y = 56; y <= 345; y++) {
+      for (let x = 5; x <= 634; x++) {
+        const i = (y * 640 + x) * 4;
+        all++;
+        if (want[i] === have[i] && want[i + 1] === have[i + 1] && want[i + 2] === have[i + 2]) same++;
+      }
+    }
+    return same / all;
+  }, name);
+}
+
+// Straight from the panel, by taps: the figure installed at once, and the landscape once its
+// five positions are tapped in the picker; each leaves the game directory as brazzel-convert
+// --install leaves the same directory on this machine. The demo's landscapes are taken out
+// first through OPTIONEN, 5, so that the round that follows plays on the new one.
+async function installStraightFromTheUpload(g) {
+  const bar = async (name, seconds = 0.5) => {
+    await g.page.tap(`#keys [data-key="${name}"]`);
+    await g.frames(Math.round(seconds * kFramesPerSecond));
+  };
+  await g.tap(60, 140);
+  await g.frames(kFramesPerSecond);
+  for (let i = 0; i < 3; i++) {
+    await bar('5');
+    await bar('2');
+    await bar('Enter', 3);
+  }
+  await bar('Escape', 1);
+  await g.shows('menu3');
+
+  const host = path.join(work, 'installed-host');
+  fs.mkdirSync(host);
+  for (const [name, bytes] of await pageDirectory(g)) fs.writeFileSync(path.join(host, name), bytes);
+  const convert = (args) => spawnSync(path.join(options.host, 'game', 'brazzel-convert'), args, { encoding: 'utf8' });
+
+  let said = await installFromPanel(g, heldPicture, '0');
+  check(said === 'Installed HELD: held.bmp as figur8.bmp.', `the figure is installed straight from its upload ("${said}")`);
+  let made = convert(['--figure', heldPicture, 'held.bmp', '--install', host, '--name', 'HELD']);
+  check(made.status === 0, `brazzel-convert --install installs the same figure (${made.stderr.trim()})`);
+  let differ = differing(await pageDirectory(g), hostDirectory(host));
+  check(differ.length === 0, `the page's game directory is byte for byte what brazzel-convert --install makes (${differ})`);
+
+  // Where each tap lands: the page pixel under the finger, as the page maps it.
+  const rect = await g.page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  const landed = [];
+  for (const [x, y] of kPickerTaps) {
+    const [cx, cy] = await g.at(x, y);
+    landed.push([Math.floor(((cx - rect.left) * 640) / rect.width), Math.floor(((cy - rect.top) * 350) / rect.height)]);
+  }
+  check(landed.every(([x, y], i) => Math.abs(x - kPickerTaps[i][0]) <= 2 && Math.abs(y - kPickerTaps[i][1]) <= 2),
+        `each tap lands where the finger is (${JSON.stringify(landed)})`);
+  const reference = pickerReference(landed);
+  await g.page.evaluate((base64) => window.brazzelLoadReference('picker', base64), reference.picture);
+
+  // ESC in the picker installs nothing.
+  const before = await pageDirectory(g);
+  said = await installFromPanel(g, strandPicture, '1', async () => {
+    await g.frames(kFramesPerSecond / 2);
+    await bar('Escape');
+  });
+  check(said === 'no positions chosen; nothing was installed', `ESC in the picker installs nothing ("${said}")`);
+  differ = differing(await pageDirectory(g), before);
+  check(differ.length === 0, `nor does it leave a file behind (${differ})`);
+  await g.shows('menu3');
+
+  said = await installFromPanel(g, strandPicture, '1', async () => {
+    await g.frames(kFramesPerSecond / 2);
+    for (const [x, y] of kPickerTaps) {
+      await g.tap(x, y);
+      await g.frames(6);
+    }
+    await g.shows('picker');
+    await shoot('touch-picker.png');
+    await bar('Enter');
+  });
+  check(said === 'Installed STRAND: strand.bmp as land1a.bmp, strandx.bmp as land1b.bmp.',
+        `the landscape is installed with the positions tapped in the picker ("${said}")`);
+  made = convert(['--landscape', strandPicture, 'strand.bmp', '--install', host, '--name', 'STRAND',
+                  '--positions', reference.positions]);
+  check(made.status === 0, `brazzel-convert --install installs the same landscape (${made.stderr.trim()})`);
+  differ = differing(await pageDirectory(g), hostDirectory(host));
+  check(differ.length === 0, `the page's game directory is byte for byte what brazzel-convert --install makes (${differ})`);
+  await g.shows('menu3');
+
+  // A round on it, as the headless build plays one there.
+  const roundDir = path.join(work, 'round-strand');
+  fs.cpSync(host, roundDir, { recursive: true });
+  const roundScript = path.join(work, 'round-strand.txt');
+  fs.writeFileSync(roundScript, 'wait 3\nclick 60 40\nwait 6\nshot round-strand\n');
+  spawnSync(program, ['--headless', '--script', roundScript, '--dir', roundDir, '--shots', roundDir]);
+  await g.page.evaluate((base64) => window.brazzelLoadReference('round-strand', base64),
+                        fs.readFileSync(path.join(roundDir, 'round-strand.png')).toString('base64'));
+  await g.tap(60, 40);
+  await g.frames(6 * kFramesPerSecond);
+  const share = await playfieldShare(g, 'round-strand');
+  check(share > 0.95, `the round plays on the new landscape (${(100 * share).toFixed(1)} % of the playfield as in the headless round)`);
+  await shoot('touch-round-strand.png');
+  await bar('Escape', 4);
+  await g.shows('menu3');
 }
 
 async function settingsKept() {
@@ -253,6 +435,7 @@ try {
     await reloaded;
     await game.loadReferences(shotsOf(again));
     await game.play(again, actions);
+    await installStraightFromTheUpload(game);
   }
   rates.phone = await framesWhileAFingerMoves(game);
   const keyEvents = await game.page.evaluate(() => window.brazzelKeyEvents || 0);

@@ -150,12 +150,14 @@ for (const [mode, file] of [['--landscape', 'strand.bmp'], ['--destroyed', 'stra
                          { encoding: 'utf8' });
   check(made.status === 0, `brazzel-convert makes ${file} (${made.stderr.trim()})`);
 }
-// The picker after clicks at these points of the page, as brazzel-positions shows it here, as
-// a reference picture (base64); and the ten numbers that it writes.
-function pickerReference(points) {
+// The picker after clicks at these points of the page and the keys after them, as
+// brazzel-positions shows it here, as a reference picture (base64); and the ten numbers that it
+// writes.
+function pickerReference(points, keys) {
   const script = path.join(work, 'pick.txt');
   fs.writeFileSync(script, ['wait 0.5', ...points.flatMap(([x, y]) => [`click ${x} ${y}`, 'wait 0.1']),
-                            'shot picker', 'key ENTER'].join('\n') + '\n');
+                            ...keys.flatMap((key) => [`key ${key}`, 'wait 0.1']), 'shot picker', 'key ENTER']
+    .join('\n') + '\n');
   const run = spawnSync(path.join(options.host, 'game', 'brazzel-positions'),
                         ['--headless', '--script', script, '--shots', pickerDir,
                          path.join(pickerDir, 'strand.bmp'), path.join(pickerDir, 'strandx.bmp')], { encoding: 'utf8' });
@@ -280,7 +282,8 @@ async function installStraightFromTheUpload(g) {
   }
   check(landed.every(([x, y], i) => Math.abs(x - kPickerTaps[i][0]) <= 2 && Math.abs(y - kPickerTaps[i][1]) <= 2),
         `each tap lands where the finger is (${JSON.stringify(landed)})`);
-  const reference = pickerReference(landed);
+  // The last one is moved a pixel left and up with the key bar's arrows.
+  const reference = pickerReference(landed, ['LEFT', 'UP']);
   await g.page.evaluate((base64) => window.brazzelLoadReference('picker', base64), reference.picture);
 
   // ESC in the picker installs nothing.
@@ -300,6 +303,8 @@ async function installStraightFromTheUpload(g) {
       await g.tap(x, y);
       await g.frames(6);
     }
+    await bar('ArrowLeft', 0.1);
+    await bar('ArrowUp', 0.1);
     await g.shows('picker');
     await shoot('touch-picker.png');
     await bar('Enter');

@@ -2,6 +2,7 @@
 // recording that is damaged or does not fit ends the replay with one line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "harness.h"
 #include "platform/record/recorder.h"
 #include "platform/record/replayer.h"
+#include "platform/record/storedzlib.h"
 
 namespace brazzel {
 namespace {
@@ -143,6 +145,92 @@ TEST(Recording, AReplayOfATouchScreensPlayShowsTheMenuWithoutAPointer) {
     Replayer replayer(replay, recording, how);
     replayer.finish(runGame(replay));
     EXPECT_EQ(compared, pages.size());
+}
+
+TEST(Recording, TheNextRoundEndsOnceTheMenuStandsAgainAndReplaysToItsHiscoreTable) {
+    test::TempDir played, replayed, shots;
+    fillGameDirectory(played);
+    HeadlessOptions options;
+    options.directory = played.path();
+    // Options first, then the round with a name in the table; after it a second round and
+    // ENDE, which the recording leaves out.
+    HeadlessMachine machine(
+        options,
+        parseScript("wait 3\nclick 60 140\nwait 1\nkey ESC\nwait 1\n"
+                    "click 60 40\nwait 6\nmove 200 150\nwait 0.3\nclick 200 150\n"
+                    "wait 0.3\nkey F2\nmove 320 180\nwait 0.2\nkey F5\nwait 0.2\n"
+                    "click 300 200\nwait 32\ntype ACE\nkey ENTER\nwait 3\nkey x\n"
+                    "wait 2\nclick 60 40\nwait 8\nkey ESC\nwait 8\nkey x\nwait 2\nclick 60 290\n"
+                    "wait 1\nkey x\n"));
+    std::string handed, tableThen;
+    std::vector<uint32_t> pageThen;
+    int handOvers = 0;
+    std::string error;
+    {
+        Recorder recorder(machine, {}, "test", true);
+        recorder.endAfterRound([&](const std::string& bytes) {
+            handed = bytes;
+            tableThen = played.read("brazzel.dat");
+            pageThen = machine.screen().render();
+            ++handOvers;
+        });
+        EXPECT_EQ(runGame(machine), 0);
+        EXPECT_TRUE(recorder.finish(0, error)) << error;
+    }
+    ASSERT_EQ(handOvers, 1);
+    ASSERT_NE(tableThen.find("ACE"), std::string::npos);
+
+    Recording recording;
+    ASSERT_TRUE(readRecording(handed, recording, error)) << error;
+    EXPECT_TRUE(recording.endedInCall);
+    ASSERT_TRUE(placeRecordedFiles(recording, replayed.path(), error)) << error;
+    HeadlessOptions again;
+    again.directory = replayed.path();
+    again.startTime = 0;
+    again.tailSeconds = INFINITY;
+    HeadlessMachine replay(again, {});
+    std::vector<uint32_t> lastMarked;
+    size_t mark = 0;
+    ReplayOptions how;
+    how.shots = shots.path();
+    how.afterCall = [&](Machine& m, size_t calls) {
+        for (; mark < recording.marks.size() && recording.marks[mark] <= calls; ++mark)
+            lastMarked = m.screen().render();
+    };
+    Replayer replayer(replay, recording, how);
+    const int status = runGame(replay);
+    replayer.finish(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(static_cast<size_t>(replayer.shotsTaken()), recording.marks.size());
+    EXPECT_EQ(replayed.read("brazzel.dat"), tableThen);
+    EXPECT_TRUE(lastMarked == pageThen) << "the replay's last screen is not the menu it ended at";
+}
+
+// The stream of a build without zlib: zlib reads it back, in pieces that end anywhere and
+// blocks that run up to the largest.
+TEST(StoredZlib, InflatesToTheBytesAddedInAnyPieces) {
+    std::string data(200000, '\0');
+    uint32_t x = 12345;
+    for (char& c : data) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    for (const std::vector<size_t>& pieces :
+         {std::vector<size_t>{}, {0, 1}, {65535, 65536}, {7, 70000, 0, 3, 100000}}) {
+        std::string stream;
+        StoredZlib::begin(stream);
+        StoredZlib stored;
+        size_t at = 0;
+        for (size_t piece : pieces) {
+            stored.add(reinterpret_cast<const uint8_t*>(data.data()) + at, piece, stream);
+            at += piece;
+        }
+        stored.finish(stream);
+        std::string back(at + 1, '\0');
+        uLongf length = back.size();
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &length,
+                             reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+                  Z_OK)
+            << pieces.size() << " pieces";
+        EXPECT_EQ(back.substr(0, length), data.substr(0, at));
+    }
 }
 
 int run(const std::string& arguments) {

@@ -132,6 +132,8 @@ var Module = (function () {
   // The game waits for a typed text: on a touch screen the device's keyboard comes by itself,
   // and goes again when the text is done.
   function awaiting(what) {
+    awaited = what;
+    if (recordAsked && what === 'pointer') startRecording();
     if (!touch) return;
     if (what === 'text') {
       if (document.activeElement !== typing) {
@@ -335,6 +337,79 @@ var Module = (function () {
     location.reload();
   }
 
+  // ---- the next round, recorded ----
+  // A recording replays from the program's start and holds every file the game read there, so
+  // the page starts the program again to record, once the game is at its main menu (no round
+  // is broken off). The program hands the recording over when the round is over and the main
+  // menu stands again; the browser then compresses what the program stored as it was.
+  var kRecordNext = 'brazzel-record-next';
+  var recordButton = document.getElementById('record');
+  var awaited = 'keys';
+  var recordAsked = false;
+  var gameEnded = false;
+  var recording = false;
+  try {
+    recording = sessionStorage.getItem(kRecordNext) === '1';
+    sessionStorage.removeItem(kRecordNext);
+  } catch (e) {
+    // A browser that keeps nothing records nothing.
+  }
+
+  function startRecording() {
+    recordAsked = false;
+    try {
+      sessionStorage.setItem(kRecordNext, '1');
+    } catch (e) {
+      recordButton.disabled = false;
+      return say('This browser keeps nothing over a reload of the page: it cannot record.', true);
+    }
+    backend().stored().then(function () { location.reload(); });
+  }
+  recordButton.addEventListener('click', function () {
+    recordButton.disabled = true;
+    if (awaited === 'pointer' || gameEnded) return startRecording();
+    recordAsked = true;
+    say('The recording starts when the game is back at its main menu.');
+  });
+
+  // The file as the program wrote it: "BRZREC", the format, the version, then a zlib stream of
+  // stored blocks (a byte, the length, its complement, the bytes), which is made small here.
+  async function packed(file) {
+    if (typeof CompressionStream === 'undefined') return new Blob([file]);
+    var head = 9 + file[8];
+    var blocks = [];
+    for (var at = head + 2; ; ) {
+      var length = file[at + 1] | file[at + 2] << 8;
+      blocks.push(file.subarray(at + 5, at + 5 + length));
+      if (file[at] & 1) break;
+      at += 5 + length;
+    }
+    var stream = new Blob(blocks).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Blob([file.subarray(0, head), await new Response(stream).blob()]);
+  }
+
+  function offerRecording(blob) {
+    var two = function (n) { return String(n).padStart(2, '0'); };
+    var t = new Date();
+    var link = document.getElementById('recording');
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(blob);
+    link.download = 'brazzel-' + t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' +
+                    two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.brz';
+    link.textContent = 'Download ' + link.download + ' (' + Math.ceil(blob.size / 1024) + ' KB)';
+    link.hidden = false;
+    recordButton.disabled = false;
+    document.getElementById('panel').open = true;
+    say('The round is recorded: brazzel --replay FILE plays it back, brazzel-replay FILE --gif ' +
+        'OUT.gif makes an animated picture of it.');
+  }
+
+  if (recording) {
+    recordButton.disabled = true;
+    document.getElementById('panel').open = true;
+    say('Recording: play a round. Once you are back at the main menu, the recording is offered here.');
+  }
+
   document.getElementById('upload').addEventListener('submit', function (e) {
     convert(e).catch(function (error) { say(String(error), true); });
   });
@@ -367,7 +442,7 @@ var Module = (function () {
     instantiateWasm: brazzelLoader.instantiateWasm,
     onRuntimeInitialized: function () {
       addWeaponKeys();
-      Module.callMain([]);
+      Module.callMain(recording ? ['--record'] : []);
     },
     brazzelPointsWithFinger: function () { return touch; },
     // Once the game directory is mounted, before the game starts.
@@ -388,7 +463,11 @@ var Module = (function () {
       if (installed) installed(said);
       installed = null;
     },
+    brazzelRecorded: function (bytes) {
+      packed(bytes).catch(function () { return new Blob([bytes]); }).then(offerRecording);
+    },
     brazzelEnded: function () {
+      gameEnded = true;
       document.getElementById('ended').classList.add('shown');
     },
   };

@@ -1,14 +1,18 @@
 // brazzel in a web page: the game on the web backend in the page's game directory, and what
 // the page's panel does with that directory (the whole directory out as one archive and back;
 // the conversion of a player's picture into it is the converter's, tools/convert/page.cpp). The
-// machine has the page fill the directory first.
+// machine has the page fill the directory first. Started with --record, the program records
+// the next round from its own start, which a replay needs, and hands it to the page.
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/record/recorder.h"
 #include "platform/web/archive.h"
 #include "platform/web/web_machine.h"
 #include "round/procedures.h"
@@ -66,11 +70,19 @@ const char* brazzel_web_import(const char* zip, int length) {
 
 }  // extern "C"
 
-int main() {
+int main(int argc, char** argv) {
     try {
         const auto machine = brazzel::WebMachine::open(kDirectory, kCanvas);
         if (!machine) return 1;
+        std::optional<brazzel::Recorder> recorder;
+        if (argc > 1 && std::string_view(argv[1]) == "--record") {
+            // In memory, with its times on the grid, as the window records its real ones.
+            recorder.emplace(*machine, fs::path(), BRAZZEL_VERSION, true);
+            recorder->endAfterRound(brazzel::offerRecording);
+        }
         const int status = brazzel::runGame(*machine);
+        std::string error;  // none: the recording is in memory
+        if (recorder) recorder->finish(status, error);
         brazzel::announceGameEnd(status);
         return status;
     } catch (const std::exception& e) {

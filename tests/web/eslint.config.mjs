@@ -9,7 +9,7 @@ const browser = {
   Uint8Array: 'readonly', Uint8ClampedArray: 'readonly', Promise: 'readonly', Set: 'readonly',
   Blob: 'readonly', URL: 'readonly', fetch: 'readonly', confirm: 'readonly', Response: 'readonly',
   Headers: 'readonly', ReadableStream: 'readonly', Request: 'readonly', WebAssembly: 'readonly',
-  localStorage: 'readonly', createImageBitmap: 'readonly',
+  localStorage: 'readonly', sessionStorage: 'readonly', createImageBitmap: 'readonly', CompressionStream: 'readonly',
   OffscreenCanvas: 'readonly', atob: 'readonly', MouseEvent: 'readonly', Math: 'readonly', Number: 'readonly',
   String: 'readonly', Error: 'readonly', JSON: 'readonly', Array: 'readonly', Object: 'readonly',
   TextDecoder: 'readonly', caches: 'readonly', self: 'readonly',

@@ -59,6 +59,7 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::save(std::string& error) {
+    if (file_.empty()) return true;
     WriteFailure failure;
     if (writeFile(file_, writer_.flush(), failure)) return true;
     error = "cannot write the recording " + file_.string() + ": " + describe(failure);
@@ -67,7 +68,36 @@ bool Recorder::save(std::string& error) {
 
 bool Recorder::finish(int status, std::string& error) {
     writer_.end(status, machine_.endedInCall());
-    return save(error);
+    const bool saved = save(error);
+    handOver();
+    return saved;
+}
+
+void Recorder::endAfterRound(std::function<void(const std::string&)> ended) {
+    roundEnded_ = std::move(ended);
+}
+
+void Recorder::handOver() {
+    if (!roundEnded_) return;
+    const auto ended = std::move(roundEnded_);
+    roundEnded_ = nullptr;
+    ended(writer_.flush());
+}
+
+void Recorder::watchRound(Machine& m) {
+    const Awaiting what = m.awaited().what;
+    if (what == Awaiting::Crosshair) {
+        roundPlayed_ = true;
+        menuSince_.reset();
+        return;
+    }
+    if (!roundPlayed_ || what != Awaiting::Pointer) return;
+    // The menu is drawn; it stands once the next screen change is marked.
+    if (!menuSince_) menuSince_ = marks_;
+    if (marks_ == *menuSince_) return;
+    writer_.end(0, true);
+    machine_.setTap(nullptr);
+    handOver();
 }
 
 void Recorder::checkScreen(Machine& m) {
@@ -84,6 +114,7 @@ void Recorder::checkScreen(Machine& m) {
     if (stood < kSettleSeconds) return;
     settling_ = false;
     writer_.mark();
+    ++marks_;
     std::string error;
     if (!save(error) && !reported_) {
         // The play goes on; the end tries once more and says so if it fails again.
@@ -96,6 +127,7 @@ void Recorder::frame(Machine& m) {
     writer_.call(CallKind::Frame);
     showFrame(m);
     checkScreen(m);
+    if (roundEnded_) watchRound(m);
 }
 
 void Recorder::pause(Machine& m) {

@@ -3,6 +3,8 @@
 // the game and every file as the game first looked at it, and writes the recording at each
 // screen change and at the end.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -13,12 +15,19 @@ namespace brazzel {
 
 class Recorder : public MachineTap {
    public:
-    // Puts itself between the game and `machine` until it is destroyed. On the grid, the
-    // clock hands the game its times in whole steps of 1/kClockGrid s: for a machine in real
-    // time, whose readings would otherwise differ in every bit.
+    // Puts itself between the game and `machine` until it is destroyed. The recording goes to
+    // `file`; with none, it stays in memory (bytes()). On the grid, the clock hands the game
+    // its times in whole steps of 1/kClockGrid s: for a machine in real time, whose readings
+    // would otherwise differ in every bit.
     Recorder(Machine& machine, std::filesystem::path file, std::string version,
              bool onGrid = false);
     ~Recorder() override;
+
+    // A recording of the next round: once a round has been played and the main menu stands
+    // again, the recording ends there, as a play ends that the machine ends inside a call,
+    // and `ended` is given the whole recording; the game goes on unrecorded. A play that ends
+    // before gives it at finish().
+    void endAfterRound(std::function<void(const std::string&)> ended);
 
     // The play has ended with `status`: the whole recording is written. False, with why in
     // `error`, when the file cannot be written.
@@ -47,6 +56,9 @@ class Recorder : public MachineTap {
     // the disk.
     void checkScreen(Machine& m);
     bool save(std::string& error);
+    // After a frame: whether the round is over and the main menu stands.
+    void watchRound(Machine& m);
+    void handOver();
 
     Machine& machine_;
     std::filesystem::path file_;
@@ -57,6 +69,10 @@ class Recorder : public MachineTap {
     std::set<std::string> looked_;  // the files kept, by the name in capitals
     bool reported_ = false;         // a failed write was told once
     bool onGrid_ = false;
+    uint64_t marks_ = 0;
+    std::function<void(const std::string&)> roundEnded_;
+    bool roundPlayed_ = false;
+    std::optional<uint64_t> menuSince_;  // the marks made when the menu came after the round
 };
 
 // The bytes of the regular file at `path`, at most `limit`; false when there is none or it

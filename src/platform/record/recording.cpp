@@ -1,6 +1,8 @@
 #include "platform/record/recording.h"
 
+#ifndef BRAZZEL_NO_ZLIB
 #include <zlib.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/record/recordformat.h"
+#include "platform/record/storedzlib.h"
 
 namespace brazzel {
 
@@ -65,22 +68,52 @@ const char* callName(CallKind kind) {
     return "?";
 }
 
+#ifndef BRAZZEL_NO_ZLIB
+// The records deflated by zlib.
 struct RecordingWriter::Stream {
     z_stream z{};
+    explicit Stream(std::string&) { deflateInit(&z, Z_DEFAULT_COMPRESSION); }
+    ~Stream() { deflateEnd(&z); }
+    void write(std::vector<uint8_t>& in, Flush flush, std::string& out) {
+        z.next_in = in.data();
+        z.avail_in = static_cast<uInt>(in.size());
+        const int mode = flush == Flush::Finish ? Z_FINISH
+                         : flush == Flush::Sync ? Z_SYNC_FLUSH
+                                                : Z_NO_FLUSH;
+        uint8_t chunk[16384];
+        int result = Z_OK;
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            result = deflate(&z, mode);
+            out.append(reinterpret_cast<char*>(chunk), sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0 || (mode == Z_FINISH && result == Z_OK));
+    }
 };
+#else
+// A build without zlib (the web page) stores the records as they are, in a stream that every
+// inflate reads; the page compresses it for the download.
+struct RecordingWriter::Stream {
+    StoredZlib stored;
+    explicit Stream(std::string& out) { StoredZlib::begin(out); }
+    void write(std::vector<uint8_t>& in, Flush flush, std::string& out) {
+        stored.add(in.data(), in.size(), out);
+        if (flush == Flush::Finish) stored.finish(out);
+    }
+};
+#endif
 
-RecordingWriter::RecordingWriter(std::string version) : stream_(new Stream) {
+RecordingWriter::RecordingWriter(std::string version) {
     out_.append(kRecordingMagic, sizeof kRecordingMagic - 1);
     appendLE(out_, kRecordingFormat, 2);
     if (version.size() > 255) version.resize(255);
     out_ += static_cast<char>(version.size());
     out_ += version;
     pending_.reserve(kPendingRoom);
-    deflateInit(&stream_->z, Z_DEFAULT_COMPRESSION);
+    stream_ = new Stream(out_);
 }
 
 RecordingWriter::~RecordingWriter() {
-    deflateEnd(&stream_->z);
     delete stream_;
 }
 
@@ -105,7 +138,7 @@ void RecordingWriter::record(const uint8_t* bytes, size_t size, bool repeatable)
     } else {
         lastSize_ = 0;  // nothing repeats a mark, a file or the end
     }
-    if (pending_.size() > kPendingRoom - sizeof last_) compress(Z_NO_FLUSH);
+    if (pending_.size() > kPendingRoom - sizeof last_) compress(Flush::More);
 }
 
 void RecordingWriter::time(uint8_t kind, uint8_t gridKind, double value) {
@@ -224,7 +257,7 @@ void RecordingWriter::file(const RecordedFile& file) {
         pending_.insert(pending_.end(), length.data, length.data + length.size);
         pending_.insert(pending_.end(), file.bytes.begin(), file.bytes.end());
     }
-    if (pending_.size() > kPendingRoom / 2) compress(Z_NO_FLUSH);
+    if (pending_.size() > kPendingRoom / 2) compress(Flush::More);
 }
 
 void RecordingWriter::end(int status, bool inCall) {
@@ -237,26 +270,15 @@ void RecordingWriter::end(int status, bool inCall) {
     ended_ = true;
 }
 
-void RecordingWriter::compress(int mode) {
-    z_stream& z = stream_->z;
-    z.next_in = pending_.data();
-    z.avail_in = static_cast<uInt>(pending_.size());
-    const bool finish = mode == Z_FINISH;
-    uint8_t chunk[16384];
-    int result = Z_OK;
-    do {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
-        result = deflate(&z, mode);
-        out_.append(reinterpret_cast<char*>(chunk), sizeof chunk - z.avail_out);
-    } while (z.avail_out == 0 || (finish && result == Z_OK));
+void RecordingWriter::compress(Flush flush) {
+    stream_->write(pending_, flush, out_);
     pending_.clear();
 }
 
 const std::string& RecordingWriter::flush() {
     if (finished_) return out_;
     endRepeat();
-    compress(ended_ ? Z_FINISH : Z_SYNC_FLUSH);
+    compress(ended_ ? Flush::Finish : Flush::Sync);
     finished_ = ended_;
     return out_;
 }

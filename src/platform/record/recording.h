@@ -124,7 +124,9 @@ class RecordingWriter {
     void record(const uint8_t* bytes, size_t size, bool repeatable);
     void time(uint8_t kind, uint8_t gridKind, double value);
     void endRepeat();
-    void compress(int mode);
+    // More: whatever it can; Sync: all of it, readable at once; Finish: the stream's end.
+    enum class Flush { More, Sync, Finish };
+    void compress(Flush flush);
 
     struct Stream;
     std::string out_;  // the file's bytes: the head and what the stream has given so far
@@ -137,7 +139,7 @@ class RecordingWriter {
     size_t calls_ = 0;
     int mouseX_ = 0, mouseY_ = 0, mouseButtons_ = -1;
     bool ended_ = false, finished_ = false;
-    Stream* stream_;
+    Stream* stream_ = nullptr;
 };
 
 // A recording's file: its files first, then its calls and marks.

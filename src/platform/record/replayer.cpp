@@ -50,9 +50,6 @@ const RecordedCall& Replayer::expect(CallKind kind) {
 
 void Replayer::afterCall(Machine& m) {
     if (options_.afterCall) options_.afterCall(m, next_);
-    // The play ended here from outside the game: the window was closed.
-    if (next_ == recording_.calls.size() && recording_.endedInCall)
-        throw ProgramEnd{recording_.status};
     while (nextMark_ < recording_.marks.size() && recording_.marks[nextMark_] <= next_) {
         ++nextMark_;
         if (options_.shots.empty()) continue;
@@ -60,6 +57,10 @@ void Replayer::afterCall(Machine& m) {
         std::snprintf(name, sizeof name, "%04d.png", ++shots_);
         writePagePng(m.screen(), options_.shots / name);
     }
+    // The play ended here from outside the game (the window was closed, the recording of a
+    // round was done), after the screen it showed last.
+    if (next_ == recording_.calls.size() && recording_.endedInCall)
+        throw ProgramEnd{recording_.status};
 }
 
 void Replayer::finish(int status) {

@@ -43,6 +43,9 @@ EM_JS(void, brazzel_toggle_fullscreen, (), { Module.brazzelBackend.toggleFullscr
 EM_JS(void, brazzel_game_ended, (int status), {
     if (Module.brazzelEnded) Module.brazzelEnded(status);
 });
+EM_JS(void, brazzel_recorded, (const char* bytes, int length), {
+    if (Module.brazzelRecorded) Module.brazzelRecorded(HEAPU8.slice(bytes, bytes + length));
+});
 EM_JS(void, brazzel_canvas_rect, (double* rect), { Module.brazzelBackend.canvasRect(rect); });
 EM_JS(int, brazzel_take_pointer, (double* at), { return Module.brazzelBackend.takePointer(at); });
 EM_JS(int, brazzel_points_with_finger, (),
@@ -355,6 +358,10 @@ void announceGameEnd(int status) {
 
 void tellPage(const char* handler, const std::string& text) {
     brazzel_tell_page(handler, text.c_str());
+}
+
+void offerRecording(const std::string& bytes) {
+    brazzel_recorded(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace brazzel

@@ -61,5 +61,7 @@ class WebMachine : public RealTimeMachine {
 void announceGameEnd(int status);
 // Calls the page's Module[handler] with the text, if the page has one.
 void tellPage(const char* handler, const std::string& text);
+// Hands the page a recording of a play, to offer for download.
+void offerRecording(const std::string& bytes);
 
 }  // namespace brazzel

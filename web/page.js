@@ -241,9 +241,17 @@ var Module = (function () {
     return document.getElementById('dither').checked ? 1 : 0;
   }
 
+  // A recording holds the files as the game first read them: nothing else writes the game
+  // directory until it is done.
+  function whileRecording() {
+    if (recording) say('Not while the round is recorded: once the recording is offered, this goes.', true);
+    return recording;
+  }
+
   async function convert(event) {
     event.preventDefault();
     if (document.activeElement) document.activeElement.blur();
+    if (whileRecording()) return;
     var name = fileName(), mode = kind();
     var why = await withPicture(function (at, w, h, nameAt) {
       return Module._brazzel_web_convert(mode, dither(), at, w, h, nameAt);
@@ -263,6 +271,7 @@ var Module = (function () {
   var installed = null;
   async function install() {
     if (document.activeElement) document.activeElement.blur();
+    if (whileRecording()) return;
     var form = document.getElementById('upload');
     var title = document.getElementById('title');
     title.required = true;
@@ -398,6 +407,7 @@ var Module = (function () {
                     two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.brz';
     link.textContent = 'Download ' + link.download + ' (' + Math.ceil(blob.size / 1024) + ' KB)';
     link.hidden = false;
+    recording = false;
     recordButton.disabled = false;
     document.getElementById('panel').open = true;
     say('The round is recorded: brazzel --replay FILE plays it back, brazzel-replay FILE --gif ' +

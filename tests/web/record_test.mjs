@@ -158,6 +158,10 @@ try {
   await askToRecord(game, click);
   const said = await game.page.$eval('#status', (e) => e.textContent);
   check(/^Recording: play a round/.test(said), `after the reload the page says that it records ("${said}")`);
+  // The panel writes nothing into the game directory meanwhile: the replay would not find it.
+  await game.page.click('#install');
+  const refused = await game.page.$eval('#status', (e) => e.textContent);
+  check(/^Not while the round is recorded/.test(refused), `the panel installs nothing while it records ("${refused}")`);
   await still(game, stood, 'menu', kMenu);
   await game.click(60, 40);
   await game.frames(6 * kFramesPerSecond);

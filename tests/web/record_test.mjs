@@ -142,6 +142,7 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brazzel-record-'));
 const browser = await launch(profile, options.chromium);
 const driver = { references: {}, check, shots: shotsOut };
 const sizes = {};
+const figures = {};
 try {
   // ---- by mouse and keys ----
   const downloads = path.join(work, 'downloads');
@@ -165,6 +166,7 @@ try {
   await still(game, stood, 'menu', kMenu);
   await game.click(60, 40);
   await game.frames(6 * kFramesPerSecond);
+  const roundStart = await game.stats();
   for (const [x, y] of [[100, 120], [250, 160], [400, 200], [520, 240]]) {
     await game.page.mouse.move(...await game.at(x, y), { steps: 4 });
     await game.frames(4);
@@ -173,6 +175,8 @@ try {
   await game.key('F2');
   await game.frames(kFramesPerSecond / 2);
   await game.click(200, 220);
+  const roundEnd = await game.stats();
+  figures.busyMs = (roundEnd.busyMs - roundStart.busyMs) / (roundEnd.frames - roundStart.frames);
   await game.key('F5');
   await game.frames(kFramesPerSecond / 5);
   await game.click(300, 200);
@@ -243,7 +247,8 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-console.log(`figures: the recording as downloaded ${sizes.mouse} bytes (a round by mouse and keys, compressed by the ` +
+console.log(`figures: the game's own work a frame in the recorded round ${figures.busyMs.toFixed(2)} ms; ` +
+            `the recording as downloaded ${sizes.mouse} bytes (a round by mouse and keys, compressed by the ` +
             `browser), ${sizes.touch} bytes (a round by taps, stored as the program wrote it)`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -117,7 +117,8 @@ void RealTimeSpeaker::render(std::span<int16_t> out) {
 
 // ---- the machine -------------------------------------------------------------------------
 
-RealTimeMachine::RealTimeMachine(std::filesystem::path directory) : Machine(std::move(directory)) {}
+RealTimeMachine::RealTimeMachine(std::filesystem::path directory, const TimeSource& source)
+    : Machine(std::move(directory)), clock_(source), pauses_(source), speaker_(source) {}
 
 void RealTimeMachine::shortPause() {
     if (pauses_.takeFree())

@@ -152,7 +152,9 @@ class ButtonLatch {
 // step: a short sleep with the events taken, or the browser's turn.
 class RealTimeMachine : public Machine {
    protected:
-    explicit RealTimeMachine(std::filesystem::path directory);
+    // Every part reads the time from `source`, which must outlive the machine.
+    explicit RealTimeMachine(std::filesystem::path directory,
+                             const TimeSource& source = steadyTime());
 
     // The step of every wait.
     virtual void waitStep() = 0;

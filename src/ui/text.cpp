@@ -48,11 +48,12 @@ void readGlyphTable(Program& p) {
 }
 
 void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
-    const std::string copy = upperCase(text);
-
+    // Upper case a character at a time, with nothing to clean up: the text is drawn in every
+    // frame of a round, a fill call per glyph pixel, and a copy to destroy would put each
+    // call on the exception path of the browser build.
     Font font = kBigFont;
-    std::string_view rest = copy;
-    if (!rest.empty() && rest.front() == kSmallFontMark) {
+    std::string_view rest = text;
+    if (!rest.empty() && upperCase(rest.front()) == kSmallFontMark) {
         font = kSmallFont;
         rest.remove_prefix(1);
     }
@@ -61,7 +62,7 @@ void draw(Program& p, std::string_view text, int x, int y, Colours colours) {
     const int side = font.square;
     const int startX = x;
     for (char c : rest) {
-        const int g = kGlyphOf[static_cast<unsigned char>(c)];
+        const int g = kGlyphOf[static_cast<unsigned char>(upperCase(c))];
         if (g == kNoGlyph) {
             s.fillBox(x, y, x + kGlyphWidth * side - 1, y + kGlyphHeight * side - 1, kBackground);
         } else {

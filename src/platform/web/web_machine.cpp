@@ -61,7 +61,17 @@ namespace brazzel {
 
 namespace {
 
-using Clock = SteadyClock;
+// The steady clock read as the page reads it, performance.now() in one call: the library's
+// steady_clock reads the same through two calls into the page and the exception path, and
+// the machine reads the clock a dozen times a frame.
+class PageTime : public TimeSource {
+   public:
+    RealTime now() const override {
+        return RealTime(std::chrono::round<SteadyClock::duration>(
+            std::chrono::duration<double, std::milli>(emscripten_get_now())));
+    }
+};
+const PageTime pageTime;
 
 // Samples of one block of the audio output.
 constexpr int kAudioBlock = 1024;
@@ -80,7 +90,7 @@ struct WebMachine::Impl {
         std::vector<uint32_t>(size_t{kPageWidth} * kPageHeight, 0xffffffffu);
     std::vector<int32_t> areas;  // x, y, width, height of each area to put
 
-    Clock::time_point presentedAt = machine.clock().start();  // when the picture was last put
+    RealTime presentedAt = machine.clock().start();  // when the picture was last put
 
     int mouseX = 0, mouseY = 0;
     int buttonsHeld = 0;
@@ -97,7 +107,7 @@ struct WebMachine::Impl {
 
     void present() {
         if (!shown.behind(machine.screen())) return;
-        presentedAt = Clock::now();
+        presentedAt = machine.clock().now();
         areas.clear();
         for (const PageArea& a : shown.update(machine.screen())) {
             for (int y = a.y1; y <= a.y2; ++y) {
@@ -261,7 +271,8 @@ std::unique_ptr<WebMachine> WebMachine::open(std::filesystem::path directory, co
 }
 
 WebMachine::WebMachine(std::filesystem::path directory, const char* canvas)
-    : RealTimeMachine(std::move(directory)), impl_(std::make_unique<Impl>(*this, canvas)) {
+    : RealTimeMachine(std::move(directory), pageTime),
+      impl_(std::make_unique<Impl>(*this, canvas)) {
     impl_->listen();
     impl_->touched = brazzel_points_with_finger() != 0;
     pageMachine = this;
@@ -286,8 +297,8 @@ void WebMachine::waitStep() {
 void WebMachine::pacedDelay(double seconds) {
     // The explosion's steps are shorter than a frame: they yield to the browser without
     // waiting for a frame, so that each lasts its time.
-    const Clock::time_point end = later(Clock::now(), seconds);
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    const RealTime end = later(clock().now(), seconds);
+    for (RealTime now = clock().now(); now < end; now = clock().now()) {
         if (Seconds(end - now).count() >= kFrameSeconds) {
             impl_->waitFrame();
         } else {

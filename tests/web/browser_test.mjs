@@ -116,13 +116,27 @@ const shotsOf = (steps) => scriptOf(steps).filter((l) => l.startsWith('shot ')).
 // CPU throttling rates: a fast machine, a slow tablet, a slow phone.
 const kThrottling = [1, 4, 6];
 const kMoveMs = 4;
-const kMeasureMs = 1500;
+// At each rate the floor page and the game take turns, a window each, this many times: the
+// machine's load changes from second to second, and both see the same. Each figure is the
+// median of its windows, the ratio the median of the ratios of a window pair.
+const kWindowPairs = 4;
+const kWindowMs = 500;
+// The time a tab brought to the front takes to get its animation frames again.
+const kSettleMs = 150;
 
-// Moves the mouse in circles over `box` (the canvas in CSS pixels) every 4 ms for a while,
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// Moves the mouse in circles over `box` (the canvas in CSS pixels) every 4 ms for a window,
 // each move sent without waiting for the one before; the frames waited and the pictures
 // shown a second meanwhile, from `stats()`, the moves that the page saw a second, and the
 // milliseconds of the page's own work a frame.
 async function whileMoving(page, box, stats) {
+  await page.bringToFront();
+  await new Promise((resolve) => setTimeout(resolve, kSettleMs));
   await page.evaluate(() => {
     if (window.brazzelMoves !== undefined) return;
     window.brazzelMoves = 0;
@@ -131,7 +145,7 @@ async function whileMoving(page, box, stats) {
   const moves = () => page.evaluate(() => window.brazzelMoves);
   const before = await stats();
   const seenBefore = await moves();
-  const until = Date.now() + kMeasureMs;
+  const until = Date.now() + kWindowMs;
   const sent = [];
   for (let step = 0; Date.now() < until; step++) {
     sent.push(page.mouse.move(box.left + box.width * (0.5 + 0.23 * Math.cos(step / 15)),
@@ -159,7 +173,8 @@ function moveCost(page) {
 }
 
 // The floor: a page that does nothing but put a 640 x 350 picture on a canvas of the game's
-// size every frame, and keep the mouse's place.
+// size every frame, and keep the mouse's place. Its work a frame is counted as the game's
+// is: the whole animation frame, asking for the next one included.
 async function floorPage() {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });
@@ -177,20 +192,43 @@ async function floorPage() {
         context.putImageData(picture, 0, 0);
         stats.frames++;
         stats.presents++;
-        stats.busyMs += performance.now() - start;
         requestAnimationFrame(frame);
+        stats.busyMs += performance.now() - start;
       };
       requestAnimationFrame(frame);
       window.floorStats = stats;
     </script></body>`);
   const box = { left: 0, top: 0, width: 1000, height: 750 };
+  return { page, box, stats: () => page.evaluate(() => ({ ...window.floorStats, time: performance.now() })) };
+}
+
+// The game in `game` (in a round, the canvas at `box`) and the floor page in turns at each
+// rate: the medians of their windows, and of the ratio of the game's work a frame to the
+// floor's.
+async function slowDevice(game, box) {
+  const floor = await floorPage();
+  figures.round = {};
   figures.floor = {};
   for (const rate of kThrottling) {
-    await page.emulateCPUThrottling(rate);
-    figures.floor[rate] = await whileMoving(page, box, () => page.evaluate(() => ({ ...window.floorStats, time: performance.now() })));
-    figures.floor[rate].moveMs = await moveCost(page);
+    await game.page.emulateCPUThrottling(rate);
+    await floor.page.emulateCPUThrottling(rate);
+    const windows = { round: [], floor: [] };
+    for (let i = 0; i < kWindowPairs; i++) {
+      windows.floor.push(await whileMoving(floor.page, floor.box, floor.stats));
+      windows.round.push(await whileMoving(game.page, box, () => game.stats()));
+    }
+    for (const side of ['round', 'floor']) {
+      const of = (key) => median(windows[side].map((w) => w[key]));
+      figures[side][rate] = { frames: of('frames'), shown: of('shown'), sent: of('sent'), moves: of('moves'),
+                              busyMs: of('busyMs'), windows: windows[side].map((w) => w.busyMs) };
+    }
+    figures.round[rate].ratio = median(windows.round.map((w, i) => w.busyMs / windows.floor[i].busyMs));
+    figures.floor[rate].moveMs = await moveCost(floor.page);
+    figures.round[rate].moveMs = await moveCost(game.page);
   }
-  await page.close();
+  await game.page.emulateCPUThrottling(null);
+  await floor.page.close();
+  await game.page.bringToFront();
 }
 
 // ---- loading: the bar under a slow network, and a program that does not come ----
@@ -348,13 +386,7 @@ try {
         const b = document.getElementById('screen').getBoundingClientRect();
         return { left: b.left, top: b.top, width: b.width, height: b.height };
       });
-      figures.round = {};
-      for (const rate of kThrottling) {
-        await page.emulateCPUThrottling(rate);
-        figures.round[rate] = await whileMoving(page, box, () => game.stats());
-        figures.round[rate].moveMs = await moveCost(page);
-      }
-      await page.emulateCPUThrottling(null);
+      await slowDevice(game, box);
       await page.screenshot({ path: path.join(shotsOut, 'web-round.png') });
     },
     async madeWith() {
@@ -400,8 +432,6 @@ try {
             'brazzel.ini after the reload holds the setting and the figure as the headless build writes it');
     },
   };
-
-  await floorPage();
 
   // ---- the first visit, and after a reload ----
   await game.goto(url, [...startFrames, ...shotsOf(visit)]);
@@ -509,8 +539,10 @@ console.log(`figures: frames a second while the mouse moves every ${kMoveMs} ms,
             each(figures.round, (f) => `${f.frames.toFixed(1)} (${f.shown.toFixed(1)} pictures; ${f.sent.toFixed(0)} moves sent, ` +
                                          `${f.moves.toFixed(0)} seen)`) +
             `; the floor page ${each(figures.floor, (f) => f.frames.toFixed(1))}`);
-console.log(`figures: the game's own work a frame ${each(figures.round, (f) => `${f.busyMs.toFixed(2)} ms`)} ` +
-            `(the floor's ${each(figures.floor, (f) => `${f.busyMs.toFixed(2)} ms`)}); one mouse move ` +
+console.log(`figures: the game's own work a frame ${each(figures.round, (f) => `${f.busyMs.toFixed(3)} ms`)} ` +
+            `(the floor's ${each(figures.floor, (f) => `${f.busyMs.toFixed(3)} ms`)}; the game's to the floor's ` +
+            `${each(figures.round, (f) => f.ratio.toFixed(2))}; medians of ${kWindowPairs} windows of ${kWindowMs} ms ` +
+            `each, in turns); one mouse move ` +
             `${each(figures.round, (f) => `${(1000 * f.moveMs).toFixed(1)} µs`)} ` +
             `(the floor's ${each(figures.floor, (f) => `${(1000 * f.moveMs).toFixed(1)} µs`)})`);
 console.log(`figures: main menu ${figures.menuSeconds.toFixed(2)} s after the page was opened; ` +

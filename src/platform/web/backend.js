@@ -15,7 +15,7 @@ Module.brazzelBackend = (function () {
 
   // What the page has done so far: frames waited, turns given to the browser between frames,
   // pictures shown, audio blocks played and those of them that sounded, and the milliseconds
-  // that the game's own work took between its waits.
+  // of the game's own work from each wait's end to the next wait's hand-over to the browser.
   var stats = { frames: 0, yields: 0, presents: 0, audioBlocks: 0, soundingBlocks: 0, busyMs: 0 };
   var resumed = -1;  // when the game went on after its last wait
   var lastFrame = -1e9;
@@ -28,8 +28,14 @@ Module.brazzelBackend = (function () {
     return element;
   }
 
+  // The game's work is counted once the browser has its turn back: the wait's own bookkeeping
+  // and the program's unwinding out of its loops belong to it.
+  var settled = Promise.resolve();
   function paused() {
-    if (resumed >= 0) stats.busyMs += performance.now() - resumed;
+    if (resumed < 0) return;
+    var from = resumed;
+    resumed = -1;
+    settled.then(function () { stats.busyMs += performance.now() - from; });
   }
 
   function resume(go) {
@@ -37,29 +43,39 @@ Module.brazzelBackend = (function () {
     go();
   }
 
+  // The wait for the next animation frame, which the clock ends after kFrameDeadlineMs. One
+  // timer keeps that deadline for every wait, set again for the rest when it comes early: a
+  // timer set and cleared in every frame was a tenth of the page's work a frame.
+  var waiting = null;  // ends the pending wait at a time
+  var waitedSince = 0;
+  var deadline = 0;
+  function onDeadline() {
+    deadline = 0;
+    if (!waiting) return;
+    var left = waitedSince + kFrameDeadlineMs - performance.now();
+    if (left > 0) deadline = setTimeout(onDeadline, left);
+    else waiting(performance.now());
+  }
+  function onFrame(time) {
+    if (!waiting) return;
+    if (time - lastFrame < kFrameMs - kEarlyMs) {
+      requestAnimationFrame(onFrame);
+      return;
+    }
+    waiting(time);
+  }
   function nextFrame() {
     paused();
     return new Promise(function (resolve) {
-      var done = false;
-      var timer = 0;
-      function finish(time) {
-        if (done) return;
-        done = true;
-        clearTimeout(timer);
+      waitedSince = performance.now();
+      waiting = function (time) {
+        waiting = null;
         lastFrame = time;
         stats.frames++;
         resume(resolve);
-      }
-      function onFrame(time) {
-        if (done) return;
-        if (time - lastFrame < kFrameMs - kEarlyMs) {
-          requestAnimationFrame(onFrame);
-          return;
-        }
-        finish(time);
-      }
+      };
       requestAnimationFrame(onFrame);
-      timer = setTimeout(function () { finish(performance.now()); }, kFrameDeadlineMs);
+      if (!deadline) deadline = setTimeout(onDeadline, kFrameDeadlineMs);
     });
   }
 

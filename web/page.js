@@ -272,6 +272,7 @@ var Module = (function () {
   async function install() {
     if (document.activeElement) document.activeElement.blur();
     if (whileRecording()) return;
+    if (installed) return say('An installation is under way: finish it in the picture first.', true);
     var form = document.getElementById('upload');
     var title = document.getElementById('title');
     title.required = true;

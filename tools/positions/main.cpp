@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "explain.h"
 #include "picker.h"
 #include "platform/filewrite.h"
 #include "platform/headless/headless.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
 
     Pictures pictures;
     if (!readPictures(landscape, files.size() > 1 ? fs::path(files[1]) : fs::path(), figure,
-                      fontPlaces(landscape), pictures, error))
+                      fontPlaces(landscape), pictures, error, explainedDrawable))
         failure(error);
     if (!pictures.glyphs)
         std::cerr << kProgram << ": note: no font sheet (schrift1.bmp) beside " << landscape

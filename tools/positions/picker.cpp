@@ -1,11 +1,9 @@
 #include "picker.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/warning.h"
-#include "convert.h"
 #include "files/delivered.h"
 #include "files/pictures.h"
 #include "platform/ascii.h"
@@ -57,87 +55,11 @@ struct Reader {
     Program p;
 };
 
-constexpr char kNotAPicture[] = "not a picture";
-
-// What a file that the game cannot draw is, said for this tool's English line.
-std::string whatItIs(const fs::path& file, Warning warning) {
-    switch (warning) {
-        case Warning::FileMissing:
-            return "an empty file";
-        case Warning::NotABitmap: {
-            char head[16] = {};
-            size_t got = 0;
-            if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
-                got = std::fread(head, 1, sizeof head, in);
-                std::fclose(in);
-            }
-            const auto kind = convert::pictureKind(std::string_view(head, got));
-            return kind ? "a " + *kind + " picture, not one of the game's 16-colour bitmaps"
-                        : kNotAPicture;
-        }
-        case Warning::NotWindowsBitmap:
-            return "a bitmap in a form the game does not read";
-        case Warning::TooManyPlanes:
-        case Warning::NotFourBit:
-            return "a bitmap that does not have the game's 16 colours";
-        case Warning::Compressed:
-            return "a compressed bitmap, which the game does not read";
-        case Warning::TooWide:
-        case Warning::TooHigh:
-            return "a bitmap larger than the game's " + std::to_string(kLandscapeWidth) + " x " +
-                   std::to_string(kLandscapeHeight) + " pixels";
-        default:
-            return std::string(warningMessage(warning));
-    }
-}
-
-// A DOS name for the picture that brazzel-convert would make of `file`, beside it.
-fs::path convertedName(const fs::path& file) {
-    std::string stem;
-    for (char c : file.stem().string()) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (kept && stem.size() < 8) stem += c;
-    }
-    fs::path out = file.parent_path() / ((stem.empty() ? "picture" : stem) + ".bmp");
-    return out == file ? file.parent_path() / "picture.bmp" : out;
-}
-
-// What a picture is read as, and brazzel-convert's option that makes one.
-struct Role {
-    const char* what;
-    const char* convertOption;
-};
-constexpr Role kAsLandscape{"a landscape", "--landscape"}, kAsFigure{"a figure", "--figure"};
-
-bool usable(Reader& r, const fs::path& file, const Role& role, std::string& error) {
-    const std::string name = file.filename().string();
-    if (!isDosName(name)) {
-        error =
-            file.string() + ": the game reads only DOS names: up to 8 letters or digits, and .bmp";
-        return false;
-    }
-    if (r.p.files.find(name).empty()) {
-        error = file.string() + ": no such file";
-        return false;
-    }
-    if (const auto warning = bitmapProblem(r.p, name)) {
-        const std::string what = whatItIs(file, *warning);
-        error = file.string() + ": " + what + "; brazzel-convert " + role.convertOption +
-                " makes " + role.what + " of a PNG, JPEG, GIF or BMP picture";
-        if (what != kNotAPicture)
-            error = file.string() + ": " + what + "; make " + role.what +
-                    " of it with: brazzel-convert " + role.convertOption + " " + file.string() +
-                    " " + convertedName(file).string();
-        return false;
-    }
-    return true;
-}
-
 // The playfield as the round shows the picture: grey where a smaller one leaves room.
-bool readPlayfield(const fs::path& file, std::vector<uint8_t>& out, std::string& error) {
+bool readPlayfield(const fs::path& file, std::vector<uint8_t>& out, const PictureCheck& check,
+                   std::string& error) {
     Reader r(file.parent_path());
-    if (!usable(r, file, kAsLandscape, error)) return false;
+    if (!check(r.p, file, false, error)) return false;
     r.p.screen.setPages(1, 0);
     fillBox(r.p.screen, kWholePage, kBackground);
     loadBitmap(r.p, file.filename().string());
@@ -346,14 +268,28 @@ Box figureBox(Position at) {
     return {x, y - kFigureHeight, x + kFigureWidth - 1, y - 1};
 }
 
+bool drawable(Program& reader, const fs::path& file, bool, std::string& error) {
+    const std::string name = file.filename().string();
+    if (!isDosName(name) || reader.files.find(name).empty()) {
+        error = file.string() + ": no such file";
+        return false;
+    }
+    if (const auto warning = bitmapProblem(reader, name)) {
+        error = file.string() + ": " + std::string(warningMessage(*warning));
+        return false;
+    }
+    return true;
+}
+
 bool readPictures(const fs::path& before, const fs::path& after, const fs::path& figure,
-                  const std::vector<fs::path>& fontPlaces, Pictures& out, std::string& error) {
-    if (!readPlayfield(before, out.before, error)) return false;
-    if (!after.empty() && !readPlayfield(after, out.after, error)) return false;
+                  const std::vector<fs::path>& fontPlaces, Pictures& out, std::string& error,
+                  const PictureCheck& check) {
+    if (!readPlayfield(before, out.before, check, error)) return false;
+    if (!after.empty() && !readPlayfield(after, out.after, check, error)) return false;
     out.landscapeName = nameOf(before);
     if (!figure.empty()) {
         Reader r(figure.parent_path());
-        if (!usable(r, figure, kAsFigure, error)) return false;
+        if (!check(r.p, figure, true, error)) return false;
         loadBitmap(r.p, figure.filename().string());
         out.figure.emplace();
         captureSprite(r.p, kFigureCapture, *out.figure);
@@ -362,7 +298,7 @@ bool readPictures(const fs::path& before, const fs::path& after, const fs::path&
     for (const fs::path& place : fontPlaces) {
         Reader r(place);
         std::string ignored;
-        if (!usable(r, place / kFontSheet.name, kAsFigure, ignored)) continue;
+        if (!drawable(r.p, place / kFontSheet.name, true, ignored)) continue;
         loadBitmap(r.p, kFontSheet.name);
         readGlyphTable(r.p);
         out.glyphs = r.p.glyphs;

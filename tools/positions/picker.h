@@ -4,6 +4,7 @@
 // round will draw it; and the same picture without a window, as a preview.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 
 namespace brazzel {
 class Machine;
-}
+struct Program;
+}  // namespace brazzel
 
 namespace brazzel::positions {
 
@@ -32,13 +34,21 @@ struct Pictures {
     std::optional<std::array<std::array<int16_t, 141>, 41>> glyphs;
 };
 
+// Whether the game draws `file` (as a figure or as a landscape), as `reader` reads it in the
+// file's directory; false with the reason in `error`.
+using PictureCheck = std::function<bool(Program& reader, const std::filesystem::path& file,
+                                        bool figure, std::string& error)>;
+// Said as the game's loader would say it.
+bool drawable(Program& reader, const std::filesystem::path& file, bool figure, std::string& error);
+
 // Reads the landscape (and the picture after the explosion, the figure, the font sheet) for
-// the picker and the preview; false with the reason in `error`. The font sheet comes from
-// the first of `fontPlaces` that holds one; without it the panel has no letters.
+// the picker and the preview, each through `check` first; false with the reason in `error`.
+// The font sheet comes from the first of `fontPlaces` that holds one; without it the panel has
+// no letters.
 bool readPictures(const std::filesystem::path& before, const std::filesystem::path& after,
                   const std::filesystem::path& figure,
                   const std::vector<std::filesystem::path>& fontPlaces, Pictures& out,
-                  std::string& error);
+                  std::string& error, const PictureCheck& check = drawable);
 
 // The screen coordinates of the figure's box at a position: where a round draws it.
 Box figureBox(Position at);

@@ -279,6 +279,42 @@ TEST_F(RasterTest, PagesAreSeparateAndCopyable) {
     EXPECT_EQ(rgb[5 * kPageWidth + 5], colourValueToRgb(60));
 }
 
+// A screen that borrows the machine hands the game's back exactly: pages, palette, drawing and
+// visible page, viewport and pen; and the whole of it counts as changed,
+// so that the window shows it again.
+TEST_F(RasterTest, ACopyTakesEverythingThatDrawingChangesAndIsShownWhole) {
+    r.setPages(1, 1);
+    r.setPalette(3, 42);
+    r.setViewport(4, 56, 634, 346);
+    r.plot(10, 20, 7);
+    r.setTextColour(11);
+    r.locate(5, 9);
+    Raster saved(trap);
+    saved.copyFrom(r);
+
+    r.setMode();
+    r.fillBox(0, 0, 639, 349, 5);
+    r.setTextColour(2);
+    r.locate(1, 1);
+    r.takeChanges();
+    const uint64_t whole = r.wholeChangeCount();
+    r.copyFrom(saved);
+    EXPECT_GT(r.wholeChangeCount(), whole);
+    EXPECT_EQ(r.drawingPage(), 1);
+    EXPECT_EQ(r.visiblePage(), 1);
+    EXPECT_EQ(r.palette(3), 42);
+    EXPECT_EQ(r.pixel(1, 14, 76), 7);
+    EXPECT_EQ(r.pixel(0, 14, 76), 0);
+    EXPECT_EQ(r.readPixel(10, 20), 7) << "the viewport's origin";
+    EXPECT_EQ(r.pen().x, 10);
+    EXPECT_EQ(r.render(), [&] {
+        Raster again(trap);
+        again.copyFrom(r);
+        return again.render();
+    }());
+    EXPECT_EQ(faults, 0);
+}
+
 TEST_F(RasterTest, RenderShowsEveryAttributeThroughThePaletteOfTheMoment) {
     // Every attribute beside every other, at even and at odd columns.
     for (int y = 0; y < 16; ++y)

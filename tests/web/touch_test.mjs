@@ -207,11 +207,14 @@ function differing(a, b) {
 }
 
 // A picture of the panel installed at once: what the panel says when it is done.
-async function installFromPanel(g, picture, kind, during = async () => {}) {
+async function installFromPanel(g, picture, kind, during = async () => {}, name = null) {
   const page = g.page;
   await page.tap('#panel summary');
   await (await page.$('#picture')).uploadFile(picture);
   await page.select('#kind', kind);
+  // The same picture chosen again is no change of the field's: the name is set each time.
+  const stem = path.basename(picture, '.png').toUpperCase();
+  await page.$eval('#name', (e, name) => { e.value = name; }, name || stem);
   await page.evaluate(() => { document.getElementById('status').textContent = ''; });
   await page.tap('#install');
   await during();
@@ -250,6 +253,13 @@ async function installStraightFromTheUpload(g) {
   };
   await g.tap(60, 140);
   await g.frames(kFramesPerSecond);
+  // Not while a screen of the game's own may hold the catalogue open.
+  const unchanged = await pageDirectory(g);
+  let said = await installFromPanel(g, heldPicture, '0');
+  check(said === 'the game installs from its main menu: go back there, then install again',
+        `OPTIONEN stands: the panel installs nothing ("${said}")`);
+  let differ = differing(await pageDirectory(g), unchanged);
+  check(differ.length === 0, `nor changes a file (${differ})`);
   for (let i = 0; i < 3; i++) {
     await bar('5');
     await bar('2');
@@ -263,11 +273,18 @@ async function installStraightFromTheUpload(g) {
   for (const [name, bytes] of await pageDirectory(g)) fs.writeFileSync(path.join(host, name), bytes);
   const convert = (args) => spawnSync(path.join(options.host, 'game', 'brazzel-convert'), args, { encoding: 'utf8' });
 
-  let said = await installFromPanel(g, heldPicture, '0');
+  // What the installation screen refuses, the panel refuses in the same words.
+  said = await installFromPanel(g, heldPicture, '0', async () => {}, 'VISIERE');
+  check(said.includes('(the game says "DATEI VISIERE.BMP IST TEIL VON BRAZZEL !"); nothing was written'),
+        `the panel refuses a delivered file's name as the installation screen does ("${said}")`);
+  differ = differing(await pageDirectory(g), hostDirectory(host));
+  check(differ.length === 0, `nor changes a file (${differ})`);
+
+  said = await installFromPanel(g, heldPicture, '0');
   check(said === 'Installed HELD: held.bmp as figur8.bmp.', `the figure is installed straight from its upload ("${said}")`);
   let made = convert(['--figure', heldPicture, 'held.bmp', '--install', host, '--name', 'HELD']);
   check(made.status === 0, `brazzel-convert --install installs the same figure (${made.stderr.trim()})`);
-  let differ = differing(await pageDirectory(g), hostDirectory(host));
+  differ = differing(await pageDirectory(g), hostDirectory(host));
   check(differ.length === 0, `the page's game directory is byte for byte what brazzel-convert --install makes (${differ})`);
 
   // Where each tap lands: the page pixel under the finger, as the page maps it.

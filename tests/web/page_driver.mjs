@@ -113,9 +113,12 @@ function watchCanvas() {
     const look = () => (stats().frames >= target ? resolve() : setTimeout(look, 5));
     look();
   });
+  // Once it has seen enough it asks for no more frames: the page's frames are then the game's
+  // alone, as the floor page's are its own when the two are measured.
   const watch = () => {
+    if (window.brazzelSeen.length >= 2000 || window.brazzelSeenEnough) return;
     const s = stats();
-    if (s && s.presents > 0 && window.brazzelSeen.length < 2000 && !window.brazzelSeenEnough) {
+    if (s && s.presents > 0) {
       const h = hash(pixels());
       const last = window.brazzelSeen[window.brazzelSeen.length - 1];
       if (!last || last.hash !== h) window.brazzelSeen.push({ hash: h, time: performance.now() });

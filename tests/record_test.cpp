@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,44 @@ struct Page {
     std::vector<uint32_t> pixels;
 };
 
+// Told after each call of a replay: every page of the play whose count of calls the replay has
+// reached is compared with the replay's page then; `compared` counts the pages compared.
+std::function<void(Machine&, size_t)> comparingPages(const std::vector<Page>& pages,
+                                                     size_t& compared) {
+    return [&pages, &compared](Machine& m, size_t calls) {
+        for (; compared < pages.size() && pages[compared].calls == calls; ++compared)
+            EXPECT_TRUE(m.screen().render() == pages[compared].pixels)
+                << "page " << compared << " at call " << calls;
+    };
+}
+
+// What a replay gave: the game's status, the pictures shot and the sound played.
+struct Replayed {
+    int status = -1;
+    int shots = 0;
+    std::vector<int16_t> audio;
+};
+
+// The recording's files placed in the empty directory `into` and the recording replayed
+// there, in virtual time from midnight, until the game ends however long that takes.
+void replay(const Recording& recording, const fs::path& into, ReplayOptions how,
+            Replayed& replayed) {
+    std::string error;
+    ASSERT_TRUE(placeRecordedFiles(recording, into, error)) << error;
+    HeadlessOptions options;
+    options.directory = into;
+    options.startTime = 0;
+    options.tailSeconds = INFINITY;
+    HeadlessMachine machine(options, {});
+    {
+        Replayer replayer(machine, recording, std::move(how));
+        replayed.status = runGame(machine);
+        replayer.finish(replayed.status);
+        replayed.shots = replayer.shotsTaken();
+    }
+    replayed.audio = machine.audio();
+}
+
 TEST(Recording, AReplayShowsTheRecordedPagesAndWritesTheRecordedFilesAndSound) {
     test::TempDir played, replayed;
     fillGameDirectory(played);
@@ -74,30 +113,15 @@ TEST(Recording, AReplayShowsTheRecordedPagesAndWritesTheRecordedFilesAndSound) {
     EXPECT_TRUE(recording.files.at("BRAZZEL.INI").present);
     EXPECT_EQ(recording.files.count("PIRAT.BMP"), 0u);  // never looked at
 
-    ASSERT_TRUE(placeRecordedFiles(recording, replayed.path(), error)) << error;
-    HeadlessOptions again;
-    again.directory = replayed.path();
-    again.startTime = 0;
-    again.tailSeconds = INFINITY;
-    HeadlessMachine replay(again, {});
     size_t compared = 0;
     ReplayOptions how;
-    how.afterCall = [&](Machine& m, size_t calls) {
-        while (compared < pages.size() && pages[compared].calls == calls) {
-            EXPECT_TRUE(m.screen().render() == pages[compared].pixels)
-                << "page " << compared << " at call " << calls;
-            ++compared;
-        }
-    };
-    {
-        Replayer replayer(replay, recording, how);
-        const int replayStatus = runGame(replay);
-        replayer.finish(replayStatus);
-        EXPECT_EQ(replayStatus, status);
-    }
+    how.afterCall = comparingPages(pages, compared);
+    Replayed again;
+    ASSERT_NO_FATAL_FAILURE(replay(recording, replayed.path(), how, again));
+    EXPECT_EQ(again.status, status);
     EXPECT_EQ(compared, pages.size());
     EXPECT_EQ(replayed.read("brazzel.dat"), table);
-    EXPECT_TRUE(replay.audio() == machine.audio());
+    EXPECT_TRUE(again.audio == machine.audio());
 }
 
 // A machine with a touch screen: no pointer hovers over the picture.
@@ -130,20 +154,11 @@ TEST(Recording, AReplayOfATouchScreensPlayShowsTheMenuWithoutAPointer) {
     }
 
     // Replayed where a mouse would hover: the menu still has no pointer.
-    ASSERT_TRUE(placeRecordedFiles(recording, replayed.path(), error)) << error;
-    HeadlessOptions again;
-    again.directory = replayed.path();
-    again.startTime = 0;
-    again.tailSeconds = INFINITY;
-    HeadlessMachine replay(again, {});
     size_t compared = 0;
     ReplayOptions how;
-    how.afterCall = [&](Machine& m, size_t calls) {
-        for (; compared < pages.size() && pages[compared].calls == calls; ++compared)
-            EXPECT_TRUE(m.screen().render() == pages[compared].pixels) << "page " << compared;
-    };
-    Replayer replayer(replay, recording, how);
-    replayer.finish(runGame(replay));
+    how.afterCall = comparingPages(pages, compared);
+    Replayed again;
+    ASSERT_NO_FATAL_FAILURE(replay(recording, replayed.path(), how, again));
     EXPECT_EQ(compared, pages.size());
 }
 
@@ -183,12 +198,6 @@ TEST(Recording, TheNextRoundEndsOnceTheMenuStandsAgainAndReplaysToItsHiscoreTabl
     Recording recording;
     ASSERT_TRUE(readRecording(handed, recording, error)) << error;
     EXPECT_TRUE(recording.endedInCall);
-    ASSERT_TRUE(placeRecordedFiles(recording, replayed.path(), error)) << error;
-    HeadlessOptions again;
-    again.directory = replayed.path();
-    again.startTime = 0;
-    again.tailSeconds = INFINITY;
-    HeadlessMachine replay(again, {});
     std::vector<uint32_t> lastMarked;
     size_t mark = 0;
     ReplayOptions how;
@@ -197,11 +206,10 @@ TEST(Recording, TheNextRoundEndsOnceTheMenuStandsAgainAndReplaysToItsHiscoreTabl
         for (; mark < recording.marks.size() && recording.marks[mark] <= calls; ++mark)
             lastMarked = m.screen().render();
     };
-    Replayer replayer(replay, recording, how);
-    const int status = runGame(replay);
-    replayer.finish(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(static_cast<size_t>(replayer.shotsTaken()), recording.marks.size());
+    Replayed again;
+    ASSERT_NO_FATAL_FAILURE(replay(recording, replayed.path(), how, again));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(static_cast<size_t>(again.shots), recording.marks.size());
     EXPECT_EQ(replayed.read("brazzel.dat"), tableThen);
     EXPECT_TRUE(lastMarked == pageThen) << "the replay's last screen is not the menu it ended at";
 }

@@ -73,10 +73,10 @@ TEST_F(GlyphSheet, GlyphsReadApart) {
         }
     }
 
-    const char* const confusable[] = {"UV", "Z2", "HA", "S5", "3D", "D0", "B8", "I1",
-                                      "GQ", "G0", "OQ", "O0", "?7", "?9", "EB", "EF",
-                                      "Q0", "B5", "14", "!I", "!1", ".,", ".-", ",-",
-                                      "38", "98", "93", "DO", "G6", "GC", "MW", "NW"};
+    const char* const confusable[] = {
+        "UV", "Z2", "HA", "S5", "3D", "D0", "B8", "I1", "GQ", "G0", "OQ", "O0", "?7", "?9",
+        "EB", "EF", "Q0", "B5", "14", "!I", "!1", ".,", ".-", ",-", "38", "98", "93", "DO",
+        "G6", "GC", "MW", "NW", "S6", "S8", "S3", "S2", "SZ", "53", "56", "59", "5E"};
     for (const char* pair : confusable)
         EXPECT_GE(difference(glyphs, pair[0], pair[1]), 5) << pair[0] << " and " << pair[1];
 }

@@ -13,18 +13,10 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { GamePage, kFramesPerSecond, launch, png, scriptOf, serve } from './page_driver.mjs';
+import { GamePage, kFramesPerSecond, launch, png, scriptOf, serve, testOptions } from './page_driver.mjs';
 
-const options = {};
-for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['page', 'host', 'work'])
-  if (!options[name]) throw new Error(`--${name} is needed`);
-const work = path.resolve(options.work);
-fs.rmSync(work, { recursive: true, force: true });
-fs.mkdirSync(work, { recursive: true });
-const shotsOut = options.shots ? path.resolve(options.shots) : path.join(work, 'screenshots');
-fs.rmSync(shotsOut, { recursive: true, force: true });
-fs.mkdirSync(shotsOut, { recursive: true });
+// The screenshots' directory, which the other web tests add to, starts empty here.
+const { options, work, shotsOut } = testOptions({ emptyShots: true });
 
 let passed = 0;
 let failed = 0;

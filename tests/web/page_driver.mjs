@@ -10,6 +10,41 @@ import puppeteer from 'puppeteer-core';
 
 export const kFramesPerSecond = 60;
 
+// The command line of a web test, `--page BUILD_WEB --host HOST_BUILD --work DIR [--shots DIR]
+// [--chromium PATH]`: the options by name, the work directory made anew and empty, and
+// `shotsOut`, where the screenshots go, made (and emptied first with `emptyShots`).
+export function testOptions({ emptyShots = false } = {}) {
+  const options = {};
+  for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
+  for (const name of ['page', 'host', 'work'])
+    if (!options[name]) throw new Error(`--${name} is needed`);
+  const work = path.resolve(options.work);
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
+  const shotsOut = path.resolve(options.shots || path.join(work, 'screenshots'));
+  if (emptyShots) fs.rmSync(shotsOut, { recursive: true, force: true });
+  fs.mkdirSync(shotsOut, { recursive: true });
+  return { options, work, shotsOut };
+}
+
+// The checks of a web test: `check(ok, what)` prints each as it is made and counts it;
+// `done()` prints the counts and ends the process, with a failure if any check failed.
+export function countedChecks() {
+  let passed = 0;
+  let failed = 0;
+  return {
+    check(ok, what) {
+      if (ok) passed++;
+      else failed++;
+      console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+    },
+    done() {
+      console.log(`${passed} passed, ${failed} failed`);
+      process.exit(failed ? 1 : 0);
+    },
+  };
+}
+
 const kServer = new URL('../../web/serve.py', import.meta.url).pathname;
 
 // The page's directory served over HTTP as scripts/web serves it (compressed where a .gz copy
@@ -47,7 +82,9 @@ export function launch(profile, executable) {
 
 // Runs in the page from its very start: every picture the canvas shows is kept by its hash
 // (until the test sets brazzelSeenEnough: it costs as much as a frame of a slow device), and
-// the comparison with a reference picture is there for the test to call.
+// the comparison with a reference picture is there for the test to call. It goes into the page
+// as its source text, closing over nothing of this module: the hash of a picture's pixels is
+// window.brazzelHash, for the functions that a test puts into the page itself.
 function watchCanvas() {
   window.brazzelSeen = [];
   const width = 640, height = 350;
@@ -60,6 +97,7 @@ function watchCanvas() {
     }
     return h >>> 0;
   };
+  window.brazzelHash = hash;
   const stats = () => window.Module && Module.brazzelBackend && Module.brazzelBackend.stats;
   const pixels = () => document.getElementById('screen').getContext('2d').getImageData(0, 0, width, height).data;
   window.brazzelReference = {};

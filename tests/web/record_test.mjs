@@ -10,40 +10,16 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { GamePage, kFramesPerSecond, launch, serve } from './page_driver.mjs';
+import { countedChecks, GamePage, kFramesPerSecond, launch, serve, testOptions } from './page_driver.mjs';
 
-const options = {};
-for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['page', 'host', 'work'])
-  if (!options[name]) throw new Error(`--${name} is needed`);
-const work = path.resolve(options.work);
-fs.rmSync(work, { recursive: true, force: true });
-fs.mkdirSync(work, { recursive: true });
-const shotsOut = path.resolve(options.shots || path.join(work, 'screenshots'));
-fs.mkdirSync(shotsOut, { recursive: true });
+const { options, work, shotsOut } = testOptions();
 const program = path.join(options.host, 'game', 'brazzel');
 
-let passed = 0;
-let failed = 0;
-function check(ok, what) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-}
+const { check, done } = countedChecks();
 
-// In the page from its start: the hash of the canvas's picture, and a wait until the picture
-// has stood still for a while.
+// In the page from its start, after the canvas watcher: a wait until the picture has stood still
+// for a while, told by the watcher's hash of the picture.
 function watchStill() {
-  const hash = (data) => {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < data.length; i += 4) {
-      h = Math.imul(h ^ data[i], 16777619);
-      h = Math.imul(h ^ data[i + 1], 16777619);
-      h = Math.imul(h ^ data[i + 2], 16777619);
-    }
-    return h >>> 0;
-  };
-  window.brazzelHash = hash;
   // Resolves with the hash of the picture once the page has put none for `ms` and the pixels
   // of `probes` ([x, y, 0xRRGGBB] each) have their colours; null after `limit`.
   window.brazzelStill = (ms, limit, probes) => new Promise((resolve) => {
@@ -61,7 +37,7 @@ function watchStill() {
       if (presents > 0 && now - since >= ms) {
         const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
         const colour = (x, y) => data[4 * (y * 640 + x)] << 16 | data[4 * (y * 640 + x) + 1] << 8 | data[4 * (y * 640 + x) + 2];
-        if (probes.every(([x, y, rgb]) => colour(x, y) === rgb)) return resolve(hash(data));
+        if (probes.every(([x, y, rgb]) => colour(x, y) === rgb)) return resolve(window.brazzelHash(data));
         since = now;
       }
       if (now - start > limit) return resolve(null);
@@ -250,5 +226,4 @@ try {
 console.log(`figures: the game's own work a frame in the recorded round ${figures.busyMs.toFixed(2)} ms; ` +
             `the recording as downloaded ${sizes.mouse} bytes (a round by mouse and keys, compressed by the ` +
             `browser), ${sizes.touch} bytes (a round by taps, stored as the program wrote it)`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+done();

@@ -14,25 +14,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { GamePage, kFramesPerSecond, launch, png, scriptOf, serve } from './page_driver.mjs';
+import { countedChecks, GamePage, kFramesPerSecond, launch, png, scriptOf, serve, testOptions } from './page_driver.mjs';
 
-const options = {};
-for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['page', 'host', 'work'])
-  if (!options[name]) throw new Error(`--${name} is needed`);
-const work = path.resolve(options.work);
-fs.rmSync(work, { recursive: true, force: true });
-fs.mkdirSync(work, { recursive: true });
-const shotsOut = path.resolve(options.shots || path.join(work, 'screenshots'));
-fs.mkdirSync(shotsOut, { recursive: true });
-
-let passed = 0;
-let failed = 0;
-function check(ok, what) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-}
+const { options, work, shotsOut } = testOptions();
+const { check, done } = countedChecks();
 
 // A figure for the upload: a PNG made here, as the player's photo would be.
 const picture = path.join(work, 'katze.png');
@@ -489,5 +474,4 @@ try {
 console.log('figures: frames per second shown while a finger moves the crosshair (frame waits): ' +
             Object.entries(rates).map(([name, r]) => `${name} ${r.shown.toFixed(1)} (${r.waited.toFixed(1)})`).join(', '));
 console.log(`screenshots in ${shotsOut}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+done();

@@ -64,19 +64,18 @@ Module.brazzelBackend = (function () {
     }
     waiting(time);
   }
-  function nextFrame() {
+  // `go` wakes the program up.
+  function nextFrame(go) {
     paused();
-    return new Promise(function (resolve) {
-      waitedSince = performance.now();
-      waiting = function (time) {
-        waiting = null;
-        lastFrame = time;
-        stats.frames++;
-        resume(resolve);
-      };
-      requestAnimationFrame(onFrame);
-      if (!deadline) deadline = setTimeout(onDeadline, kFrameDeadlineMs);
-    });
+    waitedSince = performance.now();
+    waiting = function (time) {
+      waiting = null;
+      lastFrame = time;
+      stats.frames++;
+      resume(go);
+    };
+    requestAnimationFrame(onFrame);
+    if (!deadline) deadline = setTimeout(onDeadline, kFrameDeadlineMs);
   }
 
   // A turn for the browser without waiting for a frame: a message comes back at once, where a
@@ -88,12 +87,10 @@ Module.brazzelBackend = (function () {
     stats.yields++;
     if (go) resume(go);
   };
-  function yieldNow() {
+  function yieldNow(go) {
     paused();
-    return new Promise(function (resolve) {
-      yielded.push(resolve);
-      channel.port2.postMessage(0);
-    });
+    yielded.push(go);
+    channel.port2.postMessage(0);
   }
 
   // The changed areas of the page (x, y, width, height each) into the canvas: one picture

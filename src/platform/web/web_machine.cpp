@@ -34,8 +34,13 @@ EM_ASYNC_JS(int, brazzel_init,
                 return ready ? 1 : 0;
             });
 EM_JS(void, brazzel_directory_changed, (), { Module.brazzelBackend.changed(); });
-EM_ASYNC_JS(void, brazzel_next_frame, (), { await Module.brazzelBackend.nextFrame(); });
-EM_ASYNC_JS(void, brazzel_yield, (), { await Module.brazzelBackend.yieldNow(); });
+// The two waits hand the page the program's own wake-up, which the page calls from its frame
+// or its message: no promises between, in every frame. Both are listed with the link's
+// asynchronous imports.
+EM_JS(void, brazzel_next_frame, (),
+      { Asyncify.handleSleep(function(wakeUp) { Module.brazzelBackend.nextFrame(wakeUp); }); });
+EM_JS(void, brazzel_yield, (),
+      { Asyncify.handleSleep(function(wakeUp) { Module.brazzelBackend.yieldNow(wakeUp); }); });
 EM_JS(void, brazzel_put_page, (const uint32_t* rgba, const int32_t* areas, int count),
       { Module.brazzelBackend.putPage(rgba, areas, count); });
 EM_JS(int, brazzel_typing_elsewhere, (), { return Module.brazzelBackend.typingElsewhere(); });

@@ -2,12 +2,19 @@
 // options screens or in one command as the screens install them, their positions chosen in
 // brazzel-positions, and shot at in a round.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bitmap/bitmap.h"
@@ -510,6 +517,55 @@ TEST(Positions, PickInTheInstallingCommandInstallsWhatWasClickedOrNothing) {
         EXPECT_TRUE(h.dir.exists("land1a.bmp") && h.dir.exists("land1b.bmp"));
         EXPECT_EQ(h.dir.read("strand.pos"), positions::positionsText(want) + "\n");
     }
+}
+
+// A kill while the picker of the installing command waits for its clicks leaves the game
+// directory byte for byte as it was: the pictures wait for their positions outside it, in a
+// private directory under the system's temporary directory, the one thing left behind.
+TEST(Positions, AKillWhileThePickerWaitsLeavesTheGameDirectoryAsItWas) {
+    TempDir inputs, temporary;
+    inputs.write("strand.png", png(photoLandscape(320, 200)));
+    Harness h;
+    copyGameFiles(h.dir);
+    installContent(h, {"ANNA"}, {{"WIESE", standardPositions()}});
+    const Listing before = listing(h.dir);
+    // The picker in a window on SDL's dummy driver, where no click ever comes.
+    const std::string command =
+        "exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TMPDIR=" + quoted(temporary.path()) +
+        " " + kGame + "/brazzel-convert --landscape " + quoted(inputs.path() / "strand.png") +
+        " strand.bmp --install " + quoted(h.dir.path()) + " --name Ufer --pick >/dev/null 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+
+    // The picker is open once the installing command has started it; a moment more, and it
+    // waits for clicks.
+    const std::string id = std::to_string(pid);
+    std::string picker;
+    for (int i = 0; i < 6000 && picker.empty(); ++i) {
+        std::ifstream("/proc/" + id + "/task/" + id + "/children") >> picker;
+        if (picker.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Listing during = listing(h.dir);
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_FALSE(picker.empty()) << "the installing command started no picker";
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the command ended before the kill";
+    EXPECT_EQ(differences(during, before), "");
+    EXPECT_EQ(differences(listing(h.dir), before), "");
+    const std::vector<fs::path> left(fs::directory_iterator(temporary.path()), {});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::status(left[0]).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(left[0] / "strand.bmp") && fs::exists(left[0] / "strandx.bmp"));
 }
 
 // The preview: the round's status panel as the round draws it, an outline around each

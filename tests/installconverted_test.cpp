@@ -1,11 +1,18 @@
 // Converted pictures installed through the one function that brazzel-convert --install and the
 // page's upload panel share: what it refuses, in which words, with no file changed; and what it
-// installs, with the positions given or chosen once the pictures lie in the directory.
+// installs, with the positions given or chosen outside the directory.
 #include "installconverted.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +50,25 @@ ConvertedInstall landscape(const std::string& file = "strand.bmp",
     w.positions = kTyped;
     return w;
 }
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The system's temporary directory, for as long as it lives: a directory of the test's own.
+struct Temporary {
+    Temporary() { setenv("TMPDIR", dir.path().c_str(), 1); }
+    ~Temporary() {
+        if (old)
+            setenv("TMPDIR", old->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    std::optional<std::string> old =
+        std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    TempDir dir;
+};
 
 ConvertedInstall takingAfter(const std::string& after) {
     ConvertedInstall w = landscape("strand.bmp", after);
@@ -118,7 +144,7 @@ TEST(InstallConverted, RefusesWhatTheScreenRefusesInItsWordsAndChangesNoFile) {
         if (!c.stray.empty()) h.dir.write(c.stray, figureBmp(13));
         const Listing before = listing(h.dir);
         bool asked = false;
-        const auto outcome = installConverted(h.dir.path(), c.what, [&](std::array<int, 10>&) {
+        const auto outcome = installConverted(h.dir.path(), c.what, [&](convert::PositionChoice&) {
             asked = true;
             return std::string();
         });
@@ -135,7 +161,7 @@ TEST(InstallConverted, RefusesWhatTheScreenRefusesInItsWordsAndChangesNoFile) {
     EXPECT_EQ(installConverted(h.dir.path() / "fehlt", figure()).refusal.find("no directory"), 0u);
 }
 
-TEST(InstallConverted, InstallsWithThePositionsGivenOrChosenOnceThePicturesAreThere) {
+TEST(InstallConverted, InstallsWithThePositionsGivenOrChosenOutsideTheDirectory) {
     const std::array<int, 10> chosen{0, 69, 100, 120, 200, 180, 300, 250, 580, 289};
     const struct {
         const char* name;
@@ -160,12 +186,16 @@ TEST(InstallConverted, InstallsWithThePositionsGivenOrChosenOnceThePicturesAreTh
         const bool landscape = c.what.mode == Mode::Landscape;
         convert::ChoosePositions choose;
         if (c.choose)
-            choose = [&](std::array<int, 10>& positions) {
-                // The pictures lie in the directory under their own names while they are chosen.
-                EXPECT_EQ(h.dir.read(c.what.file), c.what.bitmap);
-                EXPECT_EQ(h.dir.read(c.what.after), c.what.afterBitmap);
-                EXPECT_EQ(positions, c.what.positions);
-                positions = chosen;
+            choose = [&](convert::PositionChoice& choice) {
+                // The pictures lie under their own names outside the directory while they are
+                // chosen, and nothing has changed in it.
+                EXPECT_EQ(choice.before.filename(), c.what.file);
+                EXPECT_EQ(choice.after.filename(), c.what.after);
+                EXPECT_EQ(readFile(choice.before), c.what.bitmap);
+                EXPECT_EQ(readFile(choice.after), c.what.afterBitmap);
+                EXPECT_EQ(differences(listing(h.dir), before), "");
+                EXPECT_EQ(choice.positions, c.what.positions);
+                choice.positions = chosen;
                 return c.chooser;
             };
         const auto outcome = installConverted(h.dir.path(), c.what, choose);
@@ -190,6 +220,70 @@ TEST(InstallConverted, InstallsWithThePositionsGivenOrChosenOnceThePicturesAreTh
         EXPECT_FALSE(h.dir.exists(c.what.file) || h.dir.exists(c.what.after));
         EXPECT_EQ(catalogue.substr(landscapeRecordPosition(2) - 1, 45),
                   padded("AM MEER") + convert::positionPart(c.choose ? chosen : kTyped));
+    }
+}
+
+// The pictures wait for their positions in a private directory of their own under the
+// system's temporary directory, which goes whatever becomes of the choice; the directory is
+// untouched until the positions are there, and the positions file that the choice wrote is
+// kept beside the installed landscape, over an older one.
+TEST(InstallConverted, ChoosesFromAPrivateScratchDirectoryThatGoesWhateverTheChoiceComesTo) {
+    const std::array<int, 10> chosen{0, 69, 100, 120, 200, 180, 300, 250, 580, 289};
+    const std::string posText = "0 69 100 120 200 180 300 250 580 289\n";
+    enum class Ends { Chosen, Refused, Thrown };
+    const struct {
+        const char* name;
+        std::string oldPos;  // strand.pos in the directory before, if any
+        Ends ends;
+        std::string posFile;  // what the choice wrote
+    } cases[] = {
+        {"chosen", "", Ends::Chosen, ""},
+        {"chosen with a positions file", "", Ends::Chosen, posText},
+        {"chosen over an older positions file", "1 2 3\n", Ends::Chosen, posText},
+        {"not chosen", "1 2 3\n", Ends::Refused, posText},
+        {"broken off", "1 2 3\n", Ends::Thrown, posText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        Temporary temporary;
+        copyGameFiles(h.dir);
+        installContent(h, {"ANNA"}, {{"WIESE", standardPositions()}});
+        if (!c.oldPos.empty()) h.dir.write("strand.pos", c.oldPos);
+        const Listing before = listing(h.dir);
+        const ConvertedInstall what = landscape();
+        bool asked = false;
+        const auto choose = [&](convert::PositionChoice& choice) -> std::string {
+            asked = true;
+            const std::filesystem::path scratch = choice.before.parent_path();
+            EXPECT_EQ(scratch.parent_path(), temporary.dir.path());
+            EXPECT_EQ(choice.after.parent_path(), scratch);
+            struct stat st {};
+            EXPECT_EQ(stat(scratch.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(readFile(choice.before), what.bitmap);
+            EXPECT_EQ(differences(listing(h.dir), before), "");
+            choice.positions = chosen;
+            choice.positionsFile = c.posFile;
+            if (c.ends == Ends::Thrown) throw std::runtime_error("the picker was closed");
+            return c.ends == Ends::Refused ? "no positions chosen" : "";
+        };
+        if (c.ends == Ends::Thrown) {
+            EXPECT_THROW(installConverted(h.dir.path(), what, choose), std::runtime_error);
+        } else {
+            const auto outcome = installConverted(h.dir.path(), what, choose);
+            EXPECT_EQ(outcome.refusal,
+                      c.ends == Ends::Refused ? "no positions chosen; nothing was installed" : "");
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.dir.path())) << "the scratch is gone";
+        if (c.ends != Ends::Chosen) {
+            EXPECT_EQ(differences(listing(h.dir), before), "");
+            continue;
+        }
+        EXPECT_EQ(h.dir.read("land2a.bmp"), what.bitmap);
+        EXPECT_EQ(h.dir.read("strand.pos"), c.posFile.empty() ? c.oldPos : c.posFile);
+        EXPECT_EQ(h.dir.exists("strand.pos"), !c.posFile.empty() || !c.oldPos.empty());
     }
 }
 

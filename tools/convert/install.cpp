@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "convert.h"
+#include "files/delivered.h"
 #include "installconverted.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
@@ -125,17 +126,24 @@ int convertAndInstall(const InstallRequest& r, std::ostream& out, std::ostream& 
 
     ChoosePositions choose;
     if (landscape && r.pick)
-        choose = [&](std::array<int, 10>& typed) -> std::string {
-            const fs::path before = dir / r.output;
+        choose = [&](PositionChoice& choice) -> std::string {
+            // The picker takes the font sheet, and the positions that it starts from, from
+            // beside the landscape: those of the game directory, copied to where it lies now.
+            const fs::path scratch = choice.before.parent_path();
+            const fs::path pos = fs::path(choice.before).replace_extension(".pos");
+            std::error_code ec;
+            const fs::path font = findAnyCase(dir, kFontSheet.name, ec);
+            if (!font.empty()) fs::copy_file(font, scratch / kFontSheet.name, ec);
+            fs::copy_file(dir / pos.filename(), pos, ec);
             std::vector<std::string> args = r.pickerOptions;
-            args.insert(args.end(), {before.string(), (dir / what.after).string()});
+            args.insert(args.end(), {choice.before.string(), choice.after.string()});
             const int status = runPicker(args, err);
             if (status != 0)
                 return status == 2 ? "no positions chosen" : "the position picker failed";
-            std::string text, why;
-            const fs::path pos = fs::path(before).replace_extension(".pos");
-            if (!readPositionsFile(pos.string(), text, why)) return why;
-            if (!parsePositions(text, typed)) return pos.string() + ": not ten positions";
+            std::string why;
+            if (!readPositionsFile(pos.string(), choice.positionsFile, why)) return why;
+            if (!parsePositions(choice.positionsFile, choice.positions))
+                return pos.string() + ": not ten positions";
             return {};
         };
     const InstallOutcome done = installConverted(dir, what, choose);

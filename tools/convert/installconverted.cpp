@@ -1,9 +1,16 @@
 #include "installconverted.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "files/catalogue.h"
 #include "files/pictures.h"
@@ -53,19 +60,60 @@ std::string refused(const Refused& r) {
            kNothingWritten;
 }
 
-// The files that this installation has written, taken away again when it does not happen, so
-// that the directory is left as it was found.
+// The files that this installation has written, taken away again (or given back their old
+// content) when it does not happen, so that the directory is left as it was found.
 class MadeFiles {
    public:
     void add(const fs::path& path) { paths_.push_back(path); }
-    void keep() { paths_.clear(); }
+    void replaced(const fs::path& path, std::string old) {
+        replaced_.emplace_back(path, std::move(old));
+    }
+    void keep() {
+        paths_.clear();
+        replaced_.clear();
+    }
     ~MadeFiles() {
         std::error_code ec;
         for (const fs::path& path : paths_) fs::remove(path, ec);
+        WriteFailure ignored;
+        for (const auto& [path, old] : replaced_) writeFile(path, old, ignored);
     }
 
    private:
     std::vector<fs::path> paths_;
+    std::vector<std::pair<fs::path, std::string>> replaced_;
+};
+
+// A private directory under the system's temporary directory (mkdtemp makes it 0700), where
+// the pictures lie while the positions are chosen: it goes with all it holds, whatever the
+// choice came to. A program killed meanwhile leaves it there, and nothing in the game
+// directory.
+class Scratch {
+   public:
+    bool make(std::string& why) {
+        std::error_code ec;
+        const fs::path temporary = fs::temp_directory_path(ec);
+        if (ec) {
+            why = "no temporary directory for the position picker: " + ec.message();
+            return false;
+        }
+        std::string name = (temporary / "brazzel-XXXXXX").string();
+        if (!mkdtemp(name.data())) {
+            why = "cannot make a directory for the position picker in " + temporary.string() +
+                  ": " + std::strerror(errno);
+            return false;
+        }
+        path_ = name;
+        return true;
+    }
+    const fs::path& path() const { return path_; }
+    ~Scratch() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+
+   private:
+    fs::path path_;
 };
 
 class Installation {
@@ -128,15 +176,29 @@ class Installation {
                           kNothingWritten);
         }
 
+        PositionChoice choice;
+        choice.positions = what_.positions;
+        if (landscape && choose) {
+            Scratch scratch;
+            if (!scratch.make(why_)) return no("cannot install: " + why_ + kNothingWritten);
+            choice.before = scratch.path() / what_.file;
+            choice.after = (takeAfter ? dir_ : scratch.path()) / what_.after;
+            if (!inScratch(choice.before, what_.bitmap) ||
+                (!takeAfter && !inScratch(choice.after, what_.afterBitmap)))
+                return {why_, {}, {}};
+            const std::string why = choose(choice);
+            if (!why.empty()) return no(why + kNothingInstalled);
+        }
+
         MadeFiles made;
         if (!write(what_.file, what_.bitmap, made)) return {why_, {}, {}};
         if (landscape && !takeAfter && !write(what_.after, what_.afterBitmap, made))
             return {why_, {}, {}};
-        std::array<int, 10> positions = what_.positions;
-        if (landscape && choose) {
-            const std::string why = choose(positions);
-            if (!why.empty()) return no(why + kNothingInstalled);
-        }
+        if (!choice.positionsFile.empty() &&
+            !writePositionsFile(fs::path(what_.file).replace_extension(".pos").string(),
+                                choice.positionsFile, made))
+            return {why_, {}, {}};
+        const std::array<int, 10>& positions = choice.positions;
 
         // The screen's last test: the pictures are there, and not empty.
         for (const Move& m : moves)
@@ -160,6 +222,44 @@ class Installation {
             return false;
         }
         made.add(dir_ / file);
+        return true;
+    }
+
+    bool inScratch(const fs::path& path, const std::string& bitmap) {
+        WriteFailure failure;
+        if (writeFile(path, bitmap, failure)) return true;
+        why_ = "cannot write the pictures for the position picker in " +
+               path.parent_path().string() + ": " + describe(failure) + kNothingWritten;
+        return false;
+    }
+
+    // Beside the landscape, as the picker keeps it; one that was there gets its content back
+    // when the installation does not happen.
+    bool writePositionsFile(const std::string& file, const std::string& text, MadeFiles& made) {
+        const fs::path path = dir_ / file;
+        std::error_code ec;
+        const bool there = fs::exists(fs::symlink_status(path, ec));
+        std::string old;
+        if (there) {
+            // Read only a regular file: opening a named pipe would wait for a writer.
+            std::ifstream in;
+            if (fs::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+            if (!in) {
+                why_ =
+                    "cannot write " + file + ": the file there cannot be read" + kNothingInstalled;
+                return false;
+            }
+            old.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        WriteFailure failure;
+        if (!writeFile(path, text, failure)) {
+            why_ = "cannot write " + file + ": " + describe(failure) + kNothingInstalled;
+            return false;
+        }
+        if (there)
+            made.replaced(path, std::move(old));
+        else
+            made.add(path);
         return true;
     }
 

@@ -25,9 +25,20 @@ struct ConvertedInstall {
     std::array<int, 10> positions{};  // X and Y of each target position, as typed
 };
 
-// Chooses a landscape's positions once its pictures lie in the directory under their names:
-// "" when chosen, else why none were.
-using ChoosePositions = std::function<std::string(std::array<int, 10>& positions)>;
+// What the position picker is given, and what it gives back.
+struct PositionChoice {
+    // The landscape's pictures under their names, in a scratch directory of the installation's
+    // own outside the game directory, so that nothing lies there before the positions are
+    // chosen; a picture after the explosion that is taken as it is lies in the game directory.
+    std::filesystem::path before, after;
+    std::array<int, 10> positions{};  // as typed on the way in, as chosen on the way out
+    // The positions file that the choice wrote, if any: kept beside the installed landscape,
+    // as FILE with .pos, when the installation happens.
+    std::string positionsFile;
+};
+
+// Chooses a landscape's positions: "" when chosen, else why none were.
+using ChoosePositions = std::function<std::string(PositionChoice& choice)>;
 
 struct InstallOutcome {
     std::string refusal;      // why nothing was installed; empty when it was
@@ -36,7 +47,7 @@ struct InstallOutcome {
 };
 
 // Every check of the screen (and that no file lies where a picture is to go) before anything
-// is written; then the pictures written, the positions chosen where `choose` is given, and the
+// is written; then the positions chosen where `choose` is given, the pictures written, and the
 // installation through the game's own catalogue code and journal. A refusal, a choice not made
 // or a failing file leaves the directory as it was.
 InstallOutcome installConverted(const std::filesystem::path& directory,

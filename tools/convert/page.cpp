@@ -63,15 +63,14 @@ brazzel::convert::Decoded decoded(const uint8_t* rgba, int width, int height) {
 
 // The picker on the game's machine, in the middle of the game's frame wait: the game's screen
 // and the trap handler of its program go back as they were, and the keys and clicks of the
-// picker never reach the game.
+// picker never reach the game. The pictures come from the installation's scratch directory in
+// memory, outside the stored game directory; the font sheet from the game directory.
 std::string pickOnTheGamesScreen(brazzel::WebMachine& machine,
-                                 const brazzel::convert::ConvertedInstall& what,
-                                 std::array<int, 10>& typed) {
+                                 brazzel::convert::PositionChoice& choice) {
     namespace positions = brazzel::positions;
     positions::Pictures pictures;
     std::string error;
-    if (!positions::readPictures(kDirectory / what.file, kDirectory / what.after, {}, {kDirectory},
-                                 pictures, error))
+    if (!positions::readPictures(choice.before, choice.after, {}, {kDirectory}, pictures, error))
         return error;
     brazzel::Trap scratch;
     brazzel::Raster games(scratch);
@@ -89,8 +88,8 @@ std::string pickOnTheGamesScreen(brazzel::WebMachine& machine,
     positions::Positions chosen{};
     if (positions::pick(machine, pictures, std::nullopt, chosen) != 0) return "no positions chosen";
     for (size_t j = 0; j < chosen.size(); ++j) {
-        typed[2 * j] = chosen[j].x;
-        typed[2 * j + 1] = chosen[j].y;
+        choice.positions[2 * j] = chosen[j].x;
+        choice.positions[2 * j + 1] = chosen[j].y;
     }
     return {};
 }
@@ -100,8 +99,8 @@ void install(brazzel::WebMachine& machine, const brazzel::convert::ConvertedInst
     try {
         brazzel::convert::ChoosePositions choose;
         if (what.mode == brazzel::convert::Mode::Landscape)
-            choose = [&](std::array<int, 10>& typed) {
-                return pickOnTheGamesScreen(machine, what, typed);
+            choose = [&](brazzel::convert::PositionChoice& choice) {
+                return pickOnTheGamesScreen(machine, choice);
             };
         const auto done = brazzel::convert::installConverted(kDirectory, what, choose);
         said = done.refusal;

@@ -500,8 +500,8 @@ TEST(Positions, PickInTheInstallingCommandInstallsWhatWasClickedOrNothing) {
         std::ostringstream command;
         command << kGame << "/brazzel-convert --landscape " << quoted(inputs.path() / "strand.png")
                 << " strand.bmp --install " << quoted(h.dir.path()) << " --name Ufer --pick"
-                << " --headless --script " << quoted(inputs.path() / "pick.txt")
-                << " >/dev/null 2>&1";
+                << " --headless --script " << quoted(inputs.path() / "pick.txt") << " >"
+                << quoted(inputs.path() / "said.txt") << " 2>/dev/null";
         const int status = runProgram(command.str());
         if (std::string(last) == "ESC") {
             EXPECT_EQ(status, 1);
@@ -516,6 +516,14 @@ TEST(Positions, PickInTheInstallingCommandInstallsWhatWasClickedOrNothing) {
                   padded("UFER") + part);
         EXPECT_TRUE(h.dir.exists("land1a.bmp") && h.dir.exists("land1b.bmp"));
         EXPECT_EQ(h.dir.read("strand.pos"), positions::positionsText(want) + "\n");
+        // The command names where the positions are kept, not the scratch file the picker
+        // wrote them to.
+        const std::string said = inputs.read("said.txt");
+        EXPECT_NE(said.find("; positions " + positions::positionsText(want) + ", kept in " +
+                            (h.dir.path() / "strand.pos").string() + "\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("wrote"), std::string::npos) << said;
     }
 }
 

@@ -1,8 +1,10 @@
 // brazzel-convert --install: the picture converted and installed into a game directory as the
 // installation screen installs it, through the same checks and the same catalogue code as the
 // page's upload panel (installconverted.cpp). A refusal leaves the directory as it was.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,8 +48,15 @@ int runPicker(const std::vector<std::string>& args, std::ostream& err) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // What the picker prints names the positions file in the scratch directory, which is gone
+    // when this command ends; this command says itself what it installed and kept. Its
+    // messages on the standard error still come through.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, picker.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, picker.c_str(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
     if (error != 0) {
         fail(err, "cannot start " + picker.string() + ": " + std::strerror(error));
         return -1;
@@ -125,6 +134,7 @@ int convertAndInstall(const InstallRequest& r, std::ostream& out, std::ostream& 
         return 1;
 
     ChoosePositions choose;
+    std::string picked, chosen;  // where the positions that the picker chose are kept, and they
     if (landscape && r.pick)
         choose = [&](PositionChoice& choice) -> std::string {
             // The picker takes the font sheet, and the positions that it starts from, from
@@ -144,6 +154,11 @@ int convertAndInstall(const InstallRequest& r, std::ostream& out, std::ostream& 
             if (!readPositionsFile(pos.string(), choice.positionsFile, why)) return why;
             if (!parsePositions(choice.positionsFile, choice.positions))
                 return pos.string() + ": not ten positions";
+            picked = (dir / pos.filename()).string();
+            for (const int v : choice.positions) {
+                if (!chosen.empty()) chosen += ' ';
+                chosen += std::to_string(v);
+            }
             return {};
         };
     const InstallOutcome done = installConverted(dir, what, choose);
@@ -151,6 +166,7 @@ int convertAndInstall(const InstallRequest& r, std::ostream& out, std::ostream& 
     out << "installed " << done.name << " in " << r.directory << ": ";
     for (size_t i = 0; i < done.moves.size(); ++i)
         out << (i ? ", " : "") << done.moves[i].file << " as " << done.moves[i].target;
+    if (!picked.empty()) out << "; positions " << chosen << ", kept in " << picked;
     out << "\n";
     return 0;
 }

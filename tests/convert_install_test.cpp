@@ -340,10 +340,7 @@ TEST(InstallCommand, RefusesWhatTheScreensRefuseAndChangesNoFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        copyGameFiles(h.dir);
-        installContent(h, c.figures, c.landscapes);
-        h.dir.write("leer.bmp", "");
-        if (!c.stray.empty()) h.dir.write(c.stray, figureBmp(13));
+        refusalDirectory(h, c.figures, c.landscapes, c.stray);
         const Listing before = listing(h.dir);
         const Outcome r =
             runConvert(c.args + std::vector<std::string>{"--install", h.dir.path().string()});

@@ -70,6 +70,11 @@ struct Temporary {
     TempDir dir;
 };
 
+ConvertedInstall named(ConvertedInstall w, const std::string& name) {
+    w.name = name;
+    return w;
+}
+
 ConvertedInstall takingAfter(const std::string& after) {
     ConvertedInstall w = landscape("strand.bmp", after);
     w.afterBitmap.clear();
@@ -118,30 +123,16 @@ TEST(InstallConverted, RefusesWhatTheScreenRefusesInItsWordsAndChangesNoFile) {
          "the file name must be up to 8 letters or digits"},
         {"a file name in a directory", figure("../held.bmp"), three, one, "",
          "the file name must be up to 8 letters or digits"},
-        {"no name",
-         [] {
-             ConvertedInstall w = figure();
-             w.name = "";
-             return w;
-         }(),
-         three, one, "", "the name must be up to 15 letters"},
-        {"a name the field does not take",
-         [] {
-             ConvertedInstall w = figure();
-             w.name = "SIEBZEHN ZEICHEN!";
-             return w;
-         }(),
-         three, one, "", "the name must be up to 15 letters"},
+        {"no name", named(figure(), ""), three, one, "", "the name must be up to 15 letters"},
+        {"a name the field does not take", named(figure(), "SIEBZEHN ZEICHEN!"), three, one, "",
+         "the name must be up to 15 letters"},
         {"an after name the field does not take", landscape("strand.bmp", "strand.png"), three, one,
          "", "the picture after the explosion must be named"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        copyGameFiles(h.dir);
-        installContent(h, c.figures, c.landscapes);
-        h.dir.write("leer.bmp", "");
-        if (!c.stray.empty()) h.dir.write(c.stray, figureBmp(13));
+        refusalDirectory(h, c.figures, c.landscapes, c.stray);
         const Listing before = listing(h.dir);
         bool asked = false;
         const auto outcome = installConverted(h.dir.path(), c.what, [&](convert::PositionChoice&) {

@@ -29,6 +29,17 @@ inline Listing listing(const TempDir& dir) {
     return out;
 }
 
+// A game directory for an installation that is to be refused: the game's files, these
+// figures and landscapes, an empty leer.bmp to name as a picture that is missing, and `stray`
+// (when given) lying in the way.
+inline void refusalDirectory(Harness& h, const std::vector<std::string>& figures,
+                             const std::vector<Landscape>& landscapes, const std::string& stray) {
+    copyGameFiles(h.dir);
+    installContent(h, figures, landscapes);
+    h.dir.write("leer.bmp", "");
+    if (!stray.empty()) h.dir.write(stray, figureBmp(13));
+}
+
 // What differs between two listings, file by file, or "" when they are the same: a file
 // only in one of them, or the first byte at which a file's bytes differ.
 inline std::string differences(const Listing& actual, const Listing& expected) {
